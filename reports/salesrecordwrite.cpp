@@ -1,0 +1,82 @@
+#include "reports/salesrecordwrite.h"
+
+#include "store/database.h"
+#include "store/dataset.h"
+#include "store/numbers.h"
+#include "store/texts.h"
+
+#include <QVariantList>
+
+namespace salesrecord {
+
+bool correct(Database &database, Dataset &sales, int row, const Correction &correction) {
+    const qint64 id = sales.id(row);
+    if (id < 0) return false;
+    return sales.post(database, QStringLiteral("data1"), id,
+                      {QStringLiteral("6"), QStringLiteral("z"), QStringLiteral("g"), QStringLiteral("h"),
+                       QStringLiteral("i"), QStringLiteral("j")},
+                      {num::stored(correction.debt), trimBlanksAndControls(correction.saleNumber),
+                       trimBlanksAndControls(correction.customer), trimBlanksAndControls(correction.address),
+                       trimBlanksAndControls(correction.contact), trimBlanksAndControls(correction.remark)});
+}
+
+namespace {
+Deletion failed(Database &database) {
+    Deletion result;
+    result.reason = database.errorText();
+    database.rollback();
+    return result;
+}
+} // namespace
+
+Deletion remove(Database &database, qint64 recordId) {
+    if (!database.begin()) return {Deletion::Status::Failed, database.errorText(), -1};
+    Dataset record;
+    if (!record.load(database, QStringLiteral("select a,b,c,d,day2,[1],[3],[4] from data1 where ID=?"),
+                     {recordId}))
+        return failed(database);
+    if (record.rowCount() == 0) {
+        database.rollback();
+        return {Deletion::Status::Missing, {}, -1};
+    }
+    const auto text = [&](const char *field) { return record.text(0, QString::fromLatin1(field)); };
+    const auto number = [&](const char *field) { return record.number(0, QString::fromLatin1(field)); };
+
+    // Exact texts, a missing one equal to an empty one: a substring would give the goods back to
+    // another row ("电脑" is part of "电脑包").
+    // The stock-in date through its index when there is one.
+    const QString stockInDate = text("day2");
+    QString statement = QStringLiteral(
+        "select ID,[5],[6],[7],[8] from data where coalesce(a,'')=coalesce(?,'') and "
+        "coalesce(b,'')=coalesce(?,'') and coalesce(c,'')=coalesce(?,'') and coalesce(d,'')=coalesce(?,'')");
+    QVariantList binds{text("a"), text("b"), text("c"), text("d")};
+    if (stockInDate.isEmpty()) {
+        statement += QStringLiteral(" and coalesce(day1,'')=''");
+    } else {
+        statement += QStringLiteral(" and day1=?");
+        binds << stockInDate;
+    }
+    Dataset goods;
+    if (!goods.load(database, statement + QStringLiteral(" order by ID limit 1"), binds))
+        return failed(database);
+
+    Deletion result{Deletion::Status::Deleted, {}, -1};
+    if (goods.rowCount() > 0) {
+        const double quantity = number("3");
+        const double amount = number("4");
+        const double cost = number("1");
+        const auto stored = [&](const char *field) { return goods.number(0, QString::fromLatin1(field)); };
+        result.goodsId = goods.id(0);
+        if (!database.execute(QStringLiteral("update data set [5]=?,[6]=?,[7]=?,[8]=? where ID=?"),
+                              {num::stored(stored("5") - quantity), num::stored(stored("6") - amount),
+                               num::stored(stored("7") + quantity),
+                               num::stored(quantity * cost + stored("8")), result.goodsId}))
+            return failed(database);
+    }
+    if (!database.execute(QStringLiteral("delete from data1 where ID=?"), {recordId}))
+        return failed(database);
+    if (!database.commit()) return {Deletion::Status::Failed, database.errorText(), -1};
+    return result;
+}
+
+} // namespace salesrecord
