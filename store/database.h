@@ -1,5 +1,6 @@
 #pragma once
-// The one connection to data.mdb (an SQLite file) and the statements run over it.
+// The one connection to the shop's database and the statements run over it: data.mdb (an SQLite file)
+// on one computer, or a PostgreSQL server that several tills share.
 // Statements are written in the shop's SQL shapes (bracketed digit columns, #yyyy-mm-dd# dates,
 // year()/month()/day(), like with %); the dialect turns them into the engine's SQL. User text is always
 // a bound parameter ("?").
@@ -12,10 +13,12 @@
 class Database {
   public:
     // The version of the tables this program writes; a file with a newer one is refused.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     static constexpr int ApplicationId = 0x4A534A58; // "JSJX"
     static constexpr auto SuperAdmin = "超级管理员";
     static constexpr auto DefaultAdminPassword = "659";
+
+    enum class Engine { File, Server };
 
     Database();
     ~Database();
@@ -27,12 +30,26 @@ class Database {
     // errorText()) and left untouched. An older one is brought up to date in one transaction.
     // A new file is made complete under temporaryPathFor(path) and only then renamed to path.
     bool open(const QString &path);
+    // Connects to the shop's server (a libpq connection string) and makes or brings up to date its
+    // tables, under the same rules as the file's. The reason in errorText() when it cannot.
+    bool openServer(const QString &connectionString);
     void close();
     bool isOpen() const;
+    Engine engine() const { return m_engine; }
+    // The file (empty on a server).
     QString path() const { return m_path; }
+    // The connection string of the server (empty for the file).
+    QString serverConnection() const { return m_server; }
+    // What the shop's database is, for the user: the file's path or the server's "host:port/name".
+    QString description() const;
     QSqlDatabase connection() const;
-    // The engine's handle for the fast loaders (sqlite3*).
+    // The engine's handle for the fast loaders (sqlite3*; nullptr on a server).
     void *nativeHandle() const;
+    // The server connection's libpq handle (PGconn*; nullptr for the file).
+    void *serverHandle() const;
+    // Makes a server connection that was lost again (not inside a transaction: what it held is gone).
+    bool reconnectServer();
+    bool inTransaction() const { return m_inTransaction; }
 
     // Runs a statement without rows (INSERT, UPDATE, DELETE). False with errorText() on failure.
     bool execute(const QString &statement, const QVariantList &binds = {});
@@ -62,7 +79,7 @@ class Database {
     static QString temporaryPathFor(const QString &path);
 
     // The engine SQL for a statement in the shop's shape.
-    static QString toEngine(const QString &statement);
+    QString toEngine(const QString &statement) const;
 
   private:
     bool checkExistingFile();
@@ -70,7 +87,12 @@ class Database {
     bool upgradeSchema();
     bool createFile(const QString &path);
 
+    bool openServerConnection();
+
     std::map<int, std::function<void()>> m_pendingReads;
+    Engine m_engine = Engine::File;
+    QString m_server;
+    bool m_inTransaction = false;
     int m_nextPendingRead = 0;
     QString m_connectionName;
     QString m_path;
