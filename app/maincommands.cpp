@@ -52,9 +52,11 @@ void MainCommands::buildSettingsMenu(QWidget *owner) {
     m_settingsMenu = new QMenu(text("设 置"), owner);
     m_settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
     fill(m_settingsMenu, {{"N39", "打印设置"},
+                          {"openDrawer", "打开钱箱"},
                           {"N15", "修改密码"},
                           {"N13", "用户管理"},
                           {"databaseConnection", "数据库连接…"},
+                          {"scaleFormats", "条码秤设置…"},
                           {nullptr, nullptr}});
     m_skinMenu = addSubmenu(m_settingsMenu, "N38", "界面换肤", "skinMenu");
     fill(m_skinMenu, {{"N19", "黑色经典(皮肤)"},
@@ -84,6 +86,7 @@ void MainCommands::buildToolBar(QWidget *owner) {
         {"ToolButton19", "销售明细", QStyle::SP_FileDialogDetailedView},
         {"ToolButton2", "单据打印", QStyle::SP_FileDialogContentsView},
         {"ToolButton22", "汇总统计", QStyle::SP_FileDialogInfoView},
+        {"customerLedger", "客户欠款", QStyle::SP_FileDialogListView},
         {"ToolButton17", "数据备份", QStyle::SP_DriveHDIcon},
         {"ToolButton18", "设 置", QStyle::SP_ComputerIcon},
         {"ToolButton1", "技术支持", QStyle::SP_MessageBoxQuestion},
@@ -118,6 +121,7 @@ void MainCommands::buildGoodsListMenu(QWidget *owner) {
                            {"N16", "打 印"},
                            {"N27", "销售明细"},
                            {"N11", "汇总统计"},
+                           {"customerLedgerItem", "客户欠款"},
                            {nullptr, nullptr}});
     m_columnMenu = addSubmenu(m_goodsListMenu, "N18", "隐藏列", "columnMenu");
     fill(m_columnMenu, {{"N5", "隐藏进货单价"},

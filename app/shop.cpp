@@ -1,10 +1,14 @@
 #include "app/shop.h"
 
 #include "app/mainwindow.h"
+#include "app/shopdrawer.h"
+#include "app/shopreceiptscan.h"
 #include "app/shopexport.h"
+#include "app/shopledger.h"
 #include "app/shopmaintenance.h"
 #include "app/shopprinting.h"
 #include "app/shopreports.h"
+#include "app/shopscanning.h"
 #include "app/shoptills.h"
 #include "app/shopupgrade.h"
 #include "sales/salepanel.h"
@@ -37,6 +41,11 @@ Shop::Shop(Database &database, MainWindow &window)
     m_printing = new ShopPrinting(m_database, *this);
     m_upgrade = new ShopUpgrade(*this);
     m_export = new ShopExport(*this);
+    m_ledger = new ShopLedger(m_database, *this);
+    m_scanning = new ShopScanning(*this);
+    m_drawer = new ShopDrawer(m_database, *this);
+    // After the scanning of codes in the panels' fields: see ShopReceiptScan.
+    new ShopReceiptScan(*this);
     if (database.engine() == Database::Engine::Server) new ShopTills(m_database, *this);
 }
 

@@ -11,10 +11,13 @@ class GoodsViewPreferences;
 class LoginWindow;
 class MainWindow;
 class SalePanel;
+class ShopDrawer;
 class ShopExport;
+class ShopLedger;
 class ShopMaintenance;
 class ShopPrinting;
 class ShopReports;
+class ShopScanning;
 class ShopUpgrade;
 class StockInPanel;
 class TicketView;
@@ -37,6 +40,9 @@ class Shop : public QObject {
     ShopReports *reports() const { return m_reports; }
     ShopPrinting *printing() const { return m_printing; }
     ShopUpgrade *upgrade() const { return m_upgrade; }
+    ShopLedger *ledger() const { return m_ledger; }
+    ShopScanning *scanning() const { return m_scanning; }
+    ShopDrawer *drawer() const { return m_drawer; }
     // The user who logged in, as typed into the login window; empty before the login.
     QString currentUser() const;
     // Whether the user who logged in has the reduced rights.
@@ -73,4 +79,7 @@ class Shop : public QObject {
     ShopPrinting *m_printing = nullptr;
     ShopUpgrade *m_upgrade = nullptr;
     ShopExport *m_export = nullptr;
+    ShopLedger *m_ledger = nullptr;
+    ShopScanning *m_scanning = nullptr;
+    ShopDrawer *m_drawer = nullptr;
 };

@@ -3,6 +3,9 @@
 #include "app/mainwindow.h"
 #include "app/shop.h"
 #include "app/shopreports.h"
+#include "printing/drawerlog.h"
+#include "printing/escposprint.h"
+#include "printing/escpossettings.h"
 #include "printing/printsettingswindow.h"
 #include "printing/receipt.h"
 #include "printing/slippreview.h"
@@ -12,6 +15,7 @@
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/dataset.h"
+#include "store/settingsstore.h"
 #include "widgets/dialogs.h"
 #include "widgets/numberfield.h"
 #include "widgets/windowopener.h"
@@ -29,6 +33,7 @@ ShopPrinting::ShopPrinting(Database &database, Shop &shop)
 
     TicketView *ticket = shop.ticketView();
     ticket->setReceiptPrinter([this](const QString &saleNumber) { return printReceipt(saleNumber); });
+    ticket->setReceiptReprinter([this](const QString &saleNumber) { return printReceipt(saleNumber, true); });
     connect(ticket, &TicketView::slipPreviewRequested, this, &ShopPrinting::previewTicketSlip);
     SalesDetailWindow *detail = shop.reports()->salesDetail();
     connect(detail, &SalesDetailWindow::slipPreviewRequested, this,
@@ -39,7 +44,7 @@ void ShopPrinting::openSettings() {
     bringWindowForward(m_settings);
 }
 
-bool ShopPrinting::printReceipt(const QString &saleNumber) {
+bool ShopPrinting::printReceipt(const QString &saleNumber, bool reprint) {
     TicketView *view = m_shop.ticketView();
     Dataset lines;
     if (!ticket::load(m_database, saleNumber, lines)) {
@@ -62,10 +67,36 @@ bool ShopPrinting::printReceipt(const QString &saleNumber) {
     content.cash = view->cash()->text();
     const ticket::Change change = ticket::changeFor(content.cash, content.total);
     content.change = change.status == ticket::Change::Status::Computed ? change.text : view->change()->text();
+    content.reprint = reprint;
+    // The cash of a sale long gone is not kept: a reprint without cash that pays the ticket shows it
+    // paid exactly.
+    if (reprint && ticket::checkReceipt(content.total, content.cash) != ticket::Refusal::None) {
+        content.cash = content.total;
+        content.change = QStringLiteral("0");
+    }
+    EscposSettings printer = escpossettings::load(SettingsStore::instance());
+    // A reprint sells nothing: no drawer.
+    if (reprint) printer.drawerOnCashSale = false;
+    if (printer.kind != EscposSettings::Kind::System) return printRawReceipt(printer, content);
     QString error;
     if (receipt::print(content, &error)) return true;
     Dialogs::instance().error(view, error);
     return false;
+}
+
+bool ShopPrinting::printRawReceipt(const EscposSettings &printer, const receipt::Content &content) {
+    TicketView *view = m_shop.ticketView();
+    const escposprint::ReceiptResult result = escposprint::printReceipt(printer, content);
+    if (!result.printed) {
+        Dialogs::instance().error(view, result.error);
+        return false;
+    }
+    // The receipt is out and the drawer open: a log that cannot be written is said, the sale goes on.
+    QString error;
+    if (result.drawerPulsed &&
+        !drawerlog::record(m_database, m_shop.currentUser(), content.saleNumber, {}, Clock::now(), &error))
+        Dialogs::instance().warning(view, QStringLiteral("钱箱已打开，但没有记入钱箱记录：") + error);
+    return true;
 }
 
 void ShopPrinting::previewTicketSlip(const QString &saleNumber) {

@@ -2,11 +2,14 @@
 #include "app/shop.h"
 
 #include "app/mainwindow.h"
+#include "ledger/creditlimit.h"
+#include "ledger/ledger.h"
 #include "sales/salegoods.h"
 #include "sales/salepanel.h"
 #include "sales/ticketview.h"
 #include "stock/goodslist.h"
 #include "stock/stockinpanel.h"
+#include "widgets/dialogs.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -16,6 +19,15 @@ void Shop::buildSales() {
     m_window.addFloatingPanel(m_sale);
     m_ticket = new TicketView(m_database, m_window.panelHost());
     m_window.addFloatingPanel(m_ticket);
+    // The customers' credit is the ledger's: the panel asks before a sale passes a customer's limit,
+    // and the ticket view shows what its customer owes.
+    m_sale->setCreditCheck([this](const QString &customer, double debt) -> std::optional<QString> {
+        const auto excess = ledger::creditExcess(m_database, customer, debt);
+        if (!excess) return std::nullopt;
+        return ledger::creditQuestion(*excess);
+    });
+    m_ticket->setBalanceReader(
+        [this](const QString &customer) -> std::optional<double> { return ledger::balanceOf(m_database, customer); });
     m_window.keepDateFilled(MainWindow::DateRole::Sale, m_sale->dateField());
     // The ticket view opens at the top right, beside the sale panel at the top left, so that a ticket
     // can be watched while it is sold; once the user drags it, it stays where it was put.
@@ -28,6 +40,16 @@ void Shop::buildSales() {
 
     connect(m_goods, &GoodsList::rowDoubleClicked, m_sale,
             [this](int row) { m_sale->open(saleGoodsFromRow(m_goods->goods(), row)); });
+    // A scan names the goods by ID (it may not be listed) and may carry a quantity and an amount.
+    connect(m_goods, &GoodsList::goodsScanned, m_sale, [this](const ScannedGoods &scan) {
+        const StoredGoods stored = readStoredGoods(m_database, scan.goodsId);
+        if (stored.status == StoredGoods::Status::Failed)
+            Dialogs::instance().error(&m_window, stored.reason);
+        else if (stored.status == StoredGoods::Status::Missing)
+            Dialogs::instance().warning(&m_window, QStringLiteral("要销售的商品记录已经不存在！"));
+        else
+            m_sale->open(stored.goods, SaleStart{scan.quantity, scan.amount});
+    });
     // Hidden or not, the panel must not carry one goods' quantity and debt over to another.
     connect(m_goods, &GoodsList::clickedRowChanged, m_sale, &SalePanel::close);
     connect(m_goods, &GoodsList::salePanelShouldHide, m_sale, &QWidget::hide);

@@ -1,7 +1,8 @@
 // Several tills selling at once on one shop server of 100k goods rows and 1M sales records: 1, 2 and 4
 // tills, each a process with its own connection, confirming sales of random goods rows through the
 // program's write of a sale (sale::record, what the sale panel's confirm runs) for a fixed time. The
-// figures: sales per second of all tills together and the 99th percentile of one confirm.
+// figures: sales per second of all tills together and the 99th percentile of one confirm; wal_bytes, what
+// the server wrote to its log per sale, is the writes of a sale however busy the machine is.
 // The floors: BM_BareSalesServer, the same statements of one sale sent through libpq by hand (with and
 // without the tills' NOTIFY triggers), and BM_BareSalesFile, one till on data.mdb of the same shop.
 #include "bench/benchserver.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <memory>
 #include <random>
@@ -248,14 +250,27 @@ void runOnServer(benchmark::State &state, const tills::OpenTill &open) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
+    // What the server wrote to its log for the sales (the autovacuum of their rows included): a figure
+    // of the writes that the machine's load does not change.
+    PGconn *watcher = PQconnectdb(shop.connection.toUtf8().constData());
+    const auto walPosition = [watcher] {
+        PGresult *result = PQexec(watcher, "SELECT pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0')");
+        const double bytes = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atof(PQgetvalue(result, 0, 0)) : 0;
+        PQclear(result);
+        return bytes;
+    };
     for (auto _ : state) {
         tills::Result result;
+        const double walBefore = walPosition();
         if (!tills::run(count, sellingSeconds(), open, result)) {
             state.SkipWithError("a till could not connect or did not report");
-            return;
+            break;
         }
         report(state, result, count);
+        if (result.saved > 0)
+            state.counters["wal_bytes"] = (walPosition() - walBefore) / static_cast<double>(result.saved);
     }
+    PQfinish(watcher);
 }
 
 void BM_ConcurrentSales(benchmark::State &state) {

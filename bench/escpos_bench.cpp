@@ -3,12 +3,17 @@
 // receipt to ESC/POS bytes and sends them through escpos::send (connect, status check, write, wait
 // until the listener has taken every byte); its floor, BM_BareEscposReceipt, writes the same bytes,
 // already made, through a plain blocking socket and waits for the listener to close at their end.
-// BM_EscposReceiptBytes is the rendering alone.
+// BM_EscposReceiptBytes is the rendering alone. BM_EscposTicketReceipt is the whole way a printed
+// ticket takes: its 40 sales records read from data.mdb, their receipt rendered and sent.
 #include "printing/escposlink.h"
 #include "printing/escposreceipt.h"
 #include "printing/printtexts.h"
+#include "sales/ticket.h"
+#include "store/database.h"
+#include "store/dataset.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -142,6 +147,41 @@ void BM_BareEscposReceipt(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_BareEscposReceipt)->Unit(benchmark::kMicrosecond);
+
+// A shop whose ticket 20140812001 holds the 40 lines of ticket(40).
+Database &shop() {
+    static QTemporaryDir folder;
+    static Database database;
+    if (!database.isOpen()) {
+        if (!database.open(folder.filePath(QStringLiteral("data.mdb")))) qFatal("data.mdb");
+        database.begin();
+        for (const receipt::Line &line : ticket(40).lines)
+            database.execute(QStringLiteral("insert into data1 (a,b,[2],[3],[4],z,day1) values (?,?,?,?,?,?,?)"),
+                             {line.name, QStringLiteral("0.5"), 3.75, 2.0, 7.5, QStringLiteral("20140812001"),
+                              QStringLiteral("2014-08-12")});
+        database.commit();
+    }
+    return database;
+}
+
+void BM_EscposTicketReceipt(benchmark::State &state) {
+    Database &database = shop();
+    receipt::Content content = ticket(0);
+    const escpos::Link link = escpos::Link::network(QStringLiteral("127.0.0.1"), printer().port());
+    qint64 sent = 0;
+    for (auto _ : state) {
+        Dataset lines;
+        QString error;
+        if (!ticket::load(database, content.saleNumber, lines)) state.SkipWithError("ticket");
+        content.lines = receipt::linesOf(lines);
+        content.total = ticket::sumText(lines, QStringLiteral("4"));
+        const auto bytes = escpos::receiptBytes(content, Roll, &error);
+        if (!bytes || !escpos::send(link, *bytes, &error)) state.SkipWithError(qPrintable(error));
+        sent += bytes ? bytes->size() : 0;
+    }
+    state.SetBytesProcessed(sent);
+}
+BENCHMARK(BM_EscposTicketReceipt)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {

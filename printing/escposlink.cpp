@@ -38,6 +38,17 @@ class PipeSignalBlock {
     sigset_t m_pipe, m_previous;
 };
 
+// Whether the other end hung up (or the line failed) within `micros`.
+bool hungUpWithin(int fd, long micros) {
+    pollfd entry{fd, 0, 0};
+    const timespec wait{micros / 1000000, (micros % 1000000) * 1000};
+    for (;;) {
+        const int ready = ::ppoll(&entry, 1, &wait, nullptr);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
 struct Writer {
     Writer(int fd, bool socket, int stallMs) : fd(fd), socket(socket), stallMs(stallMs) {}
     int fd;
@@ -70,7 +81,9 @@ struct Writer {
     // line's untransmitted ones): waited for, so that a printer that goes away now is reported.
     bool drain() {
         int last = -1;
-        int pause = 1; // ms; a printer on the network acknowledges within one, a serial line takes longer
+        // µs: this machine's own end (a printer's local spooler, a loopback) acknowledges within tens,
+        // a printer on the network within a millisecond, a serial line takes longer.
+        long pause = 50;
         QDeadlineTimer stall(stallMs);
         for (;;) {
             int queued = 0;
@@ -81,11 +94,14 @@ struct Writer {
             if (last < 0 || queued < last) stall.setRemainingTime(stallMs);
             last = queued;
             if (stall.hasExpired()) return stalled();
-            if (waitFor(fd, 0, pause) < 0) {
+            if (hungUpWithin(fd, pause)) {
+                // A printer may close as soon as it has taken the last byte: a queue found empty
+                // after the hang-up is a receipt delivered.
                 const int error = socket ? socketError(fd) : 0;
+                if (error == 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued <= 0) return true;
                 return fail(error != 0 ? error : socket ? ECONNRESET : EIO);
             }
-            pause = std::min(pause * 2, 10);
+            pause = std::min(pause * 2, 10000L);
         }
     }
 

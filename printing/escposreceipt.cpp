@@ -28,7 +28,8 @@ QByteArray size(bool doubled) {
 // The receipt written line by line into the columns of one paper width.
 class Page {
   public:
-    explicit Page(int columns) : m_columns(columns) {}
+    // A receipt of some dozens of lines fits without growing.
+    explicit Page(int columns) : m_columns(columns) { bytes.reserve(4096); }
     QByteArray bytes;
 
     void raw(const QByteArray &commands) { bytes += commands; }
@@ -89,14 +90,23 @@ class GoodsColumns {
             page.rightAligned(a);
             return;
         }
-        const QByteArray figures = alignRight(q, m_quantity) + ' ' + alignRight(a, m_amount);
+        // Written in place: a receipt has a line like this for every goods sold.
+        const qsizetype figures = m_quantity + 1 + m_amount;
+        QByteArray &out = page.bytes;
         if (encodedName.size() <= m_name) {
-            page.line(alignLeft(encodedName, m_columns - figures.size()) + figures);
-            return;
+            out += encodedName;
+            out.append(m_columns - figures - encodedName.size(), ' ');
+        } else {
+            for (const QByteArray &piece : wrap(encodedName, m_columns))
+                page.line(piece);
+            out.append(m_columns - figures, ' ');
         }
-        for (const QByteArray &piece : wrap(encodedName, m_columns))
-            page.line(piece);
-        page.line(alignRight(figures, m_columns));
+        out.append(m_quantity - q.size(), ' ');
+        out += q;
+        out += ' ';
+        out.append(m_amount - a.size(), ' ');
+        out += a;
+        out += LF;
     }
 
   private:
@@ -183,6 +193,7 @@ std::optional<QByteArray> receiptBytes(const receipt::Content &content, const Op
 
     Page page(columnsOf(options.paper));
     title(page, content.title);
+    if (content.reprint) centredText(page, QString::fromUtf8(receipt::ReprintMark));
     page.separator();
     page.text(QStringLiteral("销售单号：") + content.saleNumber.trimmed());
     page.text(QStringLiteral("收银员：") + content.cashier);

@@ -31,32 +31,52 @@ QString withoutLoneSurrogates(const QString &text) {
 } // namespace
 
 QByteArray encode(const QString &text) {
+    // Most texts of a receipt are figures and blanks: those need no converter at all.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    bool plain = true;
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        if (unit >= 0x80) {
+            plain = false;
+            break;
+        }
+        *to++ = unit == '\t' ? ' ' : unit < 0x20 || unit == 0x7F ? Unknown : static_cast<char>(unit);
+    }
+    if (plain) return out;
+
     // Opening the converter costs more than a receipt line's text: one per thread, kept.
     thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
-    const QByteArray raw = encoder(withoutLoneSurrogates(text));
-    QByteArray out;
-    out.reserve(raw.size());
+    bool surrogates = false;
+    for (const QChar ch : text)
+        surrogates = surrogates || ch.isSurrogate();
+    const QByteArray raw = encoder(surrogates ? withoutLoneSurrogates(text) : text);
+    out.resize(raw.size()); // never longer than the converter's bytes
+    to = out.data();
+    const char *from = raw.constData();
     for (qsizetype i = 0; i < raw.size();) {
-        const auto byte = static_cast<uchar>(raw.at(i));
+        const auto byte = static_cast<uchar>(from[i]);
         if (isLeadByte(byte) && i + 1 < raw.size()) {
-            const auto second = static_cast<uchar>(raw.at(i + 1));
+            const auto second = static_cast<uchar>(from[i + 1]);
             if (second >= 0x30 && second <= 0x39) { // a four-byte sequence: no glyph in the printer
-                out += Unknown;
+                *to++ = Unknown;
                 i += 4;
             } else {
-                out += raw.mid(i, 2);
+                *to++ = from[i];
+                *to++ = from[i + 1];
                 i += 2;
             }
             continue;
         }
         if (byte == '\t')
-            out += ' ';
+            *to++ = ' ';
         else if (byte < 0x20 || byte >= 0x7F)
-            out += Unknown;
+            *to++ = Unknown;
         else
-            out += static_cast<char>(byte);
+            *to++ = static_cast<char>(byte);
         ++i;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "printing/printsettingswindow.h"
 
+#include "printing/escpossettings.h"
+#include "printing/receiptprintergroup.h"
 #include "store/settingsstore.h"
 #include "widgets/dialogs.h"
 
@@ -63,15 +65,27 @@ PrintSettingsWindow::PrintSettingsWindow(QWidget *parent) : QDialog(parent) {
     m_save->setAutoRaise(true);
     connect(m_save, &QToolButton::clicked, this, [this] { save(); });
 
+    m_receiptPrinter = new ReceiptPrinterGroup(this);
+    m_receiptPrinter->setShopName([this] {
+        const PrintTexts now = texts();
+        return now.company.trimmed().isEmpty() ? now.receiptTitle : now.company;
+    });
+
     auto *bottom = new QHBoxLayout;
     bottom->addLayout(companyForm, 1);
     bottom->addWidget(m_save);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(receipt);
     layout->addWidget(slip);
+    layout->addWidget(m_receiptPrinter);
     layout->addLayout(bottom);
 
     setTexts(PrintTexts::defaults());
+}
+
+void PrintSettingsWindow::addSection(QWidget *section) {
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->count() - 1, section);
 }
 
 PrintTexts PrintSettingsWindow::texts() const {
@@ -88,11 +102,18 @@ void PrintSettingsWindow::setTexts(const PrintTexts &texts) {
 
 void PrintSettingsWindow::load() {
     setTexts(printtexts::load(SettingsStore::instance(), texts()));
+    m_receiptPrinter->setSettings(escpossettings::load(SettingsStore::instance()));
 }
 
 bool PrintSettingsWindow::save() {
+    const EscposSettings printer = m_receiptPrinter->settings();
+    if (const QString wrong = escpossettings::problem(printer); !wrong.isEmpty()) {
+        Dialogs::instance().warning(this, wrong);
+        return false;
+    }
     QString error;
-    if (!printtexts::save(SettingsStore::instance(), texts(), &error)) {
+    if (!printtexts::save(SettingsStore::instance(), texts(), &error) ||
+        !escpossettings::save(SettingsStore::instance(), printer, &error)) {
         Dialogs::instance().error(this, error);
         return false;
     }

@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QToolButton;
+class ReceiptPrinterGroup;
 
 class PrintSettingsWindow : public QDialog {
     Q_OBJECT
@@ -20,12 +21,17 @@ class PrintSettingsWindow : public QDialog {
     // Edit1 … Edit9 in the order of PrintTexts::Names.
     QLineEdit *field(std::size_t index) const { return m_fields[index]; }
     QToolButton *saveButton() const { return m_save; } // Image1
+    ReceiptPrinterGroup *receiptPrinter() const { return m_receiptPrinter; }
+    // A part the shop adds below the receipt printer (the cash drawer log), above the save button.
+    void addSection(QWidget *section);
 
   public slots:
-    // At start-up: the stored texts into the fields, unless nothing usable is stored.
+    // At start-up: the stored texts into the fields, unless nothing usable is stored, and the stored
+    // receipt printer.
     void load();
-    // Image1: the nine texts into the settings store, "已保存成功！" and the window hidden; a failed
-    // write is reported and the window stays open with the texts as typed.
+    // Image1: the nine texts and the receipt printer into the settings store, "已保存成功！" and the
+    // window hidden. Receipt printer settings with a problem are reported before anything is written;
+    // a failed write is reported; either way the window stays open with everything as typed.
     bool save();
 
   private:
@@ -33,4 +39,5 @@ class PrintSettingsWindow : public QDialog {
 
     std::array<QLineEdit *, PrintTexts::Names.size()> m_fields{};
     QToolButton *m_save = nullptr;
+    ReceiptPrinterGroup *m_receiptPrinter = nullptr;
 };

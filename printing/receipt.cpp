@@ -145,6 +145,12 @@ std::optional<std::vector<TextLine>> layout(const Content &content, QString *err
         {y + 240, separator()},
     };
     lines.insert(lines.end(), end.begin(), end.end());
+    if (content.reprint) {
+        // One line more under the title; everything below moves down by it.
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            lines[i].y += 30;
+        lines.insert(lines.begin() + 1, TextLine{40, QStringLiteral("      ") + QString::fromUtf8(ReprintMark), true});
+    }
     return lines;
 }
 

@@ -33,7 +33,11 @@ struct Content {
     QDateTime printedAt;
     std::vector<Line> lines;
     QString total, cash, change; // the ticket view's texts
+    bool reprint = false;        // printed once more for a ticket already sold: "重打" under the title
 };
+
+// The mark of a reprinted receipt, on its own line under the title.
+inline constexpr auto ReprintMark = "重打";
 
 struct TextLine {
     TextLine(int y, QString text, bool title = false, std::optional<Line> goods = std::nullopt)

@@ -189,7 +189,8 @@ void SalesDetailWindow::changeRecord() {
                                              m_panel->customer()->text(),
                                              m_panel->address()->text(),
                                              m_panel->contact()->text(),
-                                             m_panel->remark()->text()};
+                                             m_panel->remark()->text(),
+                                             m_userName ? m_userName() : QString()};
     if (!salesrecord::correct(m_database, m_sales, row, correction)) {
         Dialogs::instance().error(this, m_database.errorText());
         return;
@@ -203,7 +204,7 @@ void SalesDetailWindow::changeRecord() {
 void SalesDetailWindow::deleteRecord() {
     const qint64 id = m_panel->recordId();
     if (!userMay(SalesRecordPanel::Mode::Deletion) || id < 0) return;
-    const salesrecord::Deletion deletion = salesrecord::remove(m_database, id);
+    const salesrecord::Deletion deletion = salesrecord::remove(m_database, id, m_userName ? m_userName() : QString());
     if (deletion.status == salesrecord::Deletion::Status::Failed) {
         Dialogs::instance().error(this, deletion.reason);
         return;

@@ -1,5 +1,7 @@
 #include "reports/salesrecordwrite.h"
 
+#include "ledger/ledger.h"
+#include "store/clock.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/numbers.h"
@@ -12,12 +14,34 @@ namespace salesrecord {
 bool correct(Database &database, Dataset &sales, int row, const Correction &correction) {
     const qint64 id = sales.id(row);
     if (id < 0) return false;
-    return sales.post(database, QStringLiteral("data1"), id,
-                      {QStringLiteral("6"), QStringLiteral("z"), QStringLiteral("g"), QStringLiteral("h"),
-                       QStringLiteral("i"), QStringLiteral("j")},
-                      {num::stored(correction.debt), trimBlanksAndControls(correction.saleNumber),
-                       trimBlanksAndControls(correction.customer), trimBlanksAndControls(correction.address),
-                       trimBlanksAndControls(correction.contact), trimBlanksAndControls(correction.remark)});
+    if (!database.begin()) return false;
+    QString why;
+    const auto refused = [&] {
+        database.rollback();
+        database.setError(why);
+        return false;
+    };
+    // The record goes to its new customer first, so that a debt changed with it is corrected in that
+    // customer's ledger.
+    const QString customer = trimBlanksAndControls(correction.customer);
+    if (!ledger::moveRecord(database, id, customer, &why)) return refused();
+    if (!database.execute(QStringLiteral("update data1 set g=? where ID=?"), {customer, id})) {
+        why = database.errorText();
+        return refused();
+    }
+    if (!ledger::correctDebt(database, id, correction.debt, correction.user, Clock::now(), &why,
+                             QStringLiteral("销售明细中修改")))
+        return refused();
+    if (!sales.post(database, QStringLiteral("data1"), id,
+                    {QStringLiteral("6"), QStringLiteral("z"), QStringLiteral("g"), QStringLiteral("h"),
+                     QStringLiteral("i"), QStringLiteral("j")},
+                    {num::stored(correction.debt), trimBlanksAndControls(correction.saleNumber),
+                     customer, trimBlanksAndControls(correction.address),
+                     trimBlanksAndControls(correction.contact), trimBlanksAndControls(correction.remark)})) {
+        why = database.errorText();
+        return refused();
+    }
+    return database.commit();
 }
 
 namespace {
@@ -29,7 +53,7 @@ Deletion failed(Database &database) {
 }
 } // namespace
 
-Deletion remove(Database &database, qint64 recordId) {
+Deletion remove(Database &database, qint64 recordId, const QString &user) {
     if (!database.begin()) return {Deletion::Status::Failed, database.errorText(), -1};
     Dataset record;
     if (!record.load(database, QStringLiteral("select a,b,c,d,day2,[1],[3],[4],data_id from data1 where ID=? for update"),
@@ -90,6 +114,11 @@ Deletion remove(Database &database, qint64 recordId) {
                                num::stored(stored("7") + quantity),
                                num::stored(quantity * cost + stored("8")), result.goodsId}))
             return failed(database);
+    }
+    QString why;
+    if (!ledger::forgetRecord(database, recordId, user, Clock::now(), &why)) {
+        database.rollback();
+        return {Deletion::Status::Failed, why, -1};
     }
     if (!database.execute(QStringLiteral("delete from data1 where ID=?"), {recordId}))
         return failed(database);

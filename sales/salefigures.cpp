@@ -34,13 +34,15 @@ QString notANumberMessage(Field field) {
 
 Figures compute(const Base &b) {
     Figures f;
-    f.saleAmount = num::stored(b.price * b.quantity);
-    f.newSalesAmount = num::stored(b.price * b.quantity + b.salesAmount);
+    const double charged = b.amount.value_or(b.price * b.quantity);
+    f.saleAmount = num::stored(charged);
+    f.newSalesAmount = num::stored(charged + b.salesAmount);
     f.newStock =
         num::stored(b.stock - b.quantity); // shown as "0.00", stored whole: sold + stock stays the purchase
     f.newStockAmount = num::stored((b.stock - b.quantity) * b.purchasePrice);
     f.newSold = num::stored(b.sold + b.quantity);
-    f.profit = num::round((b.price - b.purchasePrice) * b.quantity, 2);
+    f.profit = b.amount ? num::round(*b.amount - b.purchasePrice * b.quantity, 2)
+                        : num::round((b.price - b.purchasePrice) * b.quantity, 2);
     return f;
 }
 
@@ -66,6 +68,7 @@ std::variant<std::monostate, Figures, Field> compute(const BaseTexts &t) {
     base.sold = number(t.sold, Field::Sold, true);
     base.salesAmount = number(t.salesAmount, Field::SalesAmount, true);
     base.purchasePrice = number(t.purchasePrice, Field::PurchasePrice, true);
+    base.amount = t.amount;
     if (bad) return *bad;
     return compute(base);
 }

@@ -22,16 +22,18 @@ struct Base {
     double sold = 0;          // 5
     double salesAmount = 0;   // 6
     double purchasePrice = 0; // 1
+    // The amount charged when it is not p × q: a price label's, as printed.
+    std::optional<double> amount{};
 };
 
 // What it comes to; every figure already passed through the text form it is stored in.
 struct Figures {
-    double saleAmount = 0;     // p × q, general
-    double newSalesAmount = 0; // p × q + 6, general
+    double saleAmount = 0;     // p × q (or the fixed amount), general
+    double newSalesAmount = 0; // sale amount + 6, general
     double newStock = 0;       // 7 − q, general (shown as "0.00")
     double newStockAmount = 0; // (7 − q) × 1, general
     double newSold = 0;        // 5 + q, general
-    double profit = 0;         // (p − 1) × q, "0.00"
+    double profit = 0;         // (p − 1) × q, or the fixed amount − 1 × q, "0.00"
 };
 Figures compute(const Base &base);
 
@@ -44,6 +46,7 @@ FigureTexts texts(const Figures &figures);
 // The panel's fields as typed or copied.
 struct BaseTexts {
     QString price, quantity, stock, sold, salesAmount, purchasePrice;
+    std::optional<double> amount{}; // Base::amount
 };
 // Nothing to compute while price or quantity is empty (std::monostate); a field that is not a number
 // is named. Copied goods figures that are empty (a row stored without them) count as 0.

@@ -89,6 +89,7 @@ void SalePanel::open(const SaleGoods &goods) {
         return;
     }
     m_goods = goods;
+    m_fixedAmount.reset();
     popUp();
     emit opened(goods.remark);
     showGoods(goods);
@@ -106,6 +107,16 @@ void SalePanel::open(const SaleGoods &goods) {
     loadTicketCustomer();
     emit ticketChanged(saleNumber(), customerName());
     m_price->setFocus(Qt::OtherFocusReason);
+}
+
+void SalePanel::open(const SaleGoods &goods, const SaleStart &start) {
+    open(goods);
+    if (goods.name.isEmpty() || !isVisible()) return;
+    const QScopedValueRollback<bool> setting(m_settingStart, true);
+    if (start.quantity) m_quantity->setText(num::general(*start.quantity));
+    m_fixedAmount = start.amount;
+    compute(false);
+    showSaleAmount();
 }
 
 void SalePanel::showGoods(const SaleGoods &goods) {
@@ -135,7 +146,7 @@ void SalePanel::showStoredGoods(const SaleGoods &goods) {
 bool SalePanel::compute(bool report) {
     const auto result = sale::compute(sale::BaseTexts{m_price->text(), m_quantity->text(), m_stock->text(),
                                                       m_hidden[Sold]->text(), m_hidden[SalesAmount]->text(),
-                                                      m_hidden[PurchasePrice]->text()});
+                                                      m_hidden[PurchasePrice]->text(), m_fixedAmount});
     if (const auto *bad = std::get_if<Field>(&result)) {
         if (report) reportNotANumber(*bad);
         return false;
@@ -203,11 +214,19 @@ void SalePanel::confirmSale() {
     const auto price = numberOf(m_price, Field::Price);
     const auto debt = price ? numberOf(m_debt, Field::Debt) : std::nullopt;
     if (!debt) return;
+    // Debt past the customer's credit limit is the cashier's call, asked before anything is written.
+    if (m_creditCheck && *debt > 0) {
+        const auto question = m_creditCheck(customerName(), *debt);
+        if (question && !Dialogs::instance().ask(this, *question)) {
+            m_debt->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 
     // 6. and 8. The goods row and the sales record, together.
-    const sale::Entry entry{m_goods.id,        *price,          *quantity,      *debt,
-                            *saleDate,         saleNumber(),    customerName(), m_address->text(),
-                            m_contact->text(), m_remark->text()};
+    const sale::Entry entry{m_goods.id,        *price,           *quantity,      *debt,
+                            *saleDate,         saleNumber(),     customerName(), m_address->text(),
+                            m_contact->text(), m_remark->text(), m_fixedAmount};
     const sale::Recorded recorded = sale::record(m_database, entry);
     switch (recorded.status) {
     case sale::Recorded::Status::Saved:
@@ -289,6 +308,7 @@ QLineEdit *SalePanel::fieldOf(Field which) const {
 }
 
 void SalePanel::clear() {
+    m_fixedAmount.reset();
     m_quantity->setText(QStringLiteral("1"));
     m_debt->setText(QStringLiteral("0"));
     m_price->clear();
@@ -379,6 +399,12 @@ void SalePanel::applyDiscount() {
 }
 
 void SalePanel::showSaleAmount() {
+    // Typing a price or a quantity charges p × q again.
+    if (!m_settingStart) m_fixedAmount.reset();
+    if (m_fixedAmount) {
+        m_saleAmount->setText(num::general(*m_fixedAmount));
+        return;
+    }
     if (const auto amount = sale::saleAmountText(m_price->text(), m_quantity->text()))
         m_saleAmount->setText(*amount);
 }

@@ -10,6 +10,7 @@
 #include "widgets/floatingpanel.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class Database;
@@ -22,6 +23,15 @@ class QPushButton;
 class QStringListModel;
 class QToolButton;
 struct SessionState;
+
+// How a scanned code opens a sale beyond naming the goods: the quantity it carries (a label scale's
+// weight or count, a case's pack) instead of 1, and the amount a price label charges. The amount is
+// what the sales record stores (not price × quantity) for as long as the price and the quantity stay
+// as the scan put them; typing either of them drops it.
+struct SaleStart {
+    std::optional<double> quantity{};
+    std::optional<double> amount{};
+};
 
 class SalePanel : public FloatingPanel {
     Q_OBJECT
@@ -37,11 +47,18 @@ class SalePanel : public FloatingPanel {
     QString rememberedCustomer() const { return m_rememberedCustomer; }
     // The goods row the panel was opened for; -1 before the first opening.
     qint64 goodsId() const { return m_goods.id; }
+    // Asked before a sale leaves debt with a customer: the question when this sale's debt takes them
+    // past their credit limit, nothing when it may go ahead unasked. Set by the shop, which knows the
+    // customers' credit; without one no sale is asked about.
+    using CreditCheck = std::function<std::optional<QString>(const QString &customer, double debt)>;
+    void setCreditCheck(CreditCheck check) { m_creditCheck = std::move(check); }
 
   public slots:
     // A double click on a goods row. A row without a name opens nothing (an open panel only takes the
     // focus into its price field).
     void open(const SaleGoods &goods);
+    // A scan: as open(goods), then the quantity and the fixed amount of `start`.
+    void open(const SaleGoods &goods, const SaleStart &start);
     // The confirm image (Image3).
     void confirmSale();
     // The close mark, or a click on another goods row: hidden and cleared.
@@ -151,6 +168,10 @@ class SalePanel : public FloatingPanel {
     // Until a claim succeeded the counter is only what the settings said: tried again at each opening.
     bool m_holdsTicket = false;
     SaleGoods m_goods;
+    // A scan's amount, charged while the price and quantity stay as the scan put them.
+    std::optional<double> m_fixedAmount;
+    bool m_settingStart = false;
+    CreditCheck m_creditCheck;
     QString m_rememberedCustomer;
     // Set while the panel itself writes the customer or the sale number: no look-up then.
     bool m_settingCustomer = false;

@@ -1,5 +1,6 @@
 #include "sales/salerecord.h"
 
+#include "ledger/ledger.h"
 #include "sales/salefigures.h"
 #include "store/database.h"
 #include "store/dataset.h"
@@ -45,6 +46,7 @@ Recorded record(Database &database, const Entry &entry) {
     base.sold = number("5");
     base.salesAmount = number("6");
     base.purchasePrice = number("1");
+    base.amount = entry.amount;
     if (entry.quantity > base.stock) {
         database.rollback();
         return {Recorded::Status::StockShort, {}, goods.text(0, QStringLiteral("7")), -1};
@@ -84,6 +86,14 @@ Recorded record(Database &database, const Entry &entry) {
             values))
         return failed(database);
     const qint64 recordId = database.lastInsertId();
+    // The customer of a new name, and a debt's original figure for the ledger, with the sale or not at all.
+    // A cash sale to nobody in particular, most of a till's, has nothing for the ledger.
+    QString ledgerError;
+    const bool forLedger = !trimBlanksAndControls(entry.customer).isEmpty() || num::stored(entry.debt) != 0;
+    if (forLedger && !ledger::noteSale(database, recordId, &ledgerError)) {
+        database.rollback();
+        return {Recorded::Status::Failed, ledgerError, {}, -1};
+    }
     if (!database.commit()) return {Recorded::Status::Failed, database.errorText(), {}, -1};
     return {Recorded::Status::Saved, {}, {}, recordId};
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The write of one sale: the goods row's sold, sales amount, stock and stock amount, and the sales
-// record in data1, together in one transaction. The goods figures are those stored at the moment of
-// the write, so that a stock-in change made while the sale panel was open is kept.
+// record in data1 with the ledger's customer and original debt, together in one transaction. The goods
+// figures are those stored at the moment of the write, so that a stock-in change made while the sale
+// panel was open is kept.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class Database;
 
@@ -21,6 +23,8 @@ struct Entry {
     QString address;     // h
     QString contact;     // i
     QString remark;      // j
+    // The amount charged when it is not price × quantity (a price label's): stored in column 4 as is.
+    std::optional<double> amount{};
 };
 
 struct Recorded {

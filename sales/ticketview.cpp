@@ -1,6 +1,8 @@
 #include "sales/ticketview.h"
 
 #include "store/database.h"
+#include "store/numbers.h"
+#include "store/texts.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 #include "widgets/enterchain.h"
@@ -79,6 +81,9 @@ void TicketView::buildControls() {
 
     m_customerLine = new QLabel(QStringLiteral("客户名称："), this);
     m_customerLine->setObjectName(QStringLiteral("Label65"));
+    m_balanceLine = new QLabel(this);
+    m_balanceLine->setObjectName(QStringLiteral("balanceLine"));
+    m_balanceLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_total = readOnlyField("Edit48", this);
     m_change = readOnlyField("Edit50", this);
@@ -87,6 +92,7 @@ void TicketView::buildControls() {
     m_cash->installEventFilter(this);
 
     m_receipt = button("BitBtn5", "POS小票打印", this);
+    m_reprint = button("reprintButton", "重打小票", this);
     m_slip = button("BitBtn4", "销售单打印", this);
     m_previous = button("Button21", "上一单", this);
     m_next = button("Button22", "下一单", this);
@@ -97,6 +103,7 @@ void TicketView::buildControls() {
     connect(m_cash, &QLineEdit::textChanged, this, [this] { recomputeChange(false); });
     connect(m_total, &QLineEdit::textChanged, this, [this] { recomputeChange(false); });
     connect(m_receipt, &QPushButton::clicked, this, &TicketView::printReceipt);
+    connect(m_reprint, &QPushButton::clicked, this, [this] { reprintReceipt(); });
     connect(m_slip, &QPushButton::clicked, this, &TicketView::printSlip);
     connect(m_previous, &QPushButton::clicked, this, &TicketView::previousTicketRequested);
     connect(m_next, &QPushButton::clicked, this, &TicketView::nextTicketRequested);
@@ -107,7 +114,10 @@ void TicketView::buildLayout() {
     // Room at the top for the close mark and for dragging.
     layout->setContentsMargins(6, 20, 6, 6);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(m_customerLine);
+    auto *customer = new QHBoxLayout;
+    customer->addWidget(m_customerLine, 1);
+    customer->addWidget(m_balanceLine);
+    layout->addLayout(customer);
 
     auto *money = new QGridLayout;
     const auto add = [&](int column, const char *caption, QLineEdit *field) {
@@ -124,6 +134,7 @@ void TicketView::buildLayout() {
     buttons->addWidget(m_next);
     buttons->addStretch(1);
     buttons->addWidget(m_receipt);
+    buttons->addWidget(m_reprint);
     buttons->addWidget(m_slip);
     layout->addLayout(buttons);
     resize(420, 320);
@@ -137,6 +148,18 @@ void TicketView::refresh(const QString &saleNumber, const QString &customerName)
         Dialogs::instance().error(this, m_database.errorText());
     showLines();
     m_customerLine->setText(QStringLiteral("客户名称：") + customerName);
+    showBalance();
+}
+
+void TicketView::setBalanceReader(BalanceReader reader) {
+    m_balanceReader = std::move(reader);
+    showBalance();
+}
+
+void TicketView::showBalance() {
+    const QString customer = trimBlanksAndControls(m_customerName);
+    const auto balance = m_balanceReader && !customer.isEmpty() ? m_balanceReader(customer) : std::nullopt;
+    m_balanceLine->setText(balance ? QStringLiteral("欠款：") + num::fixed2(*balance) : QString());
 }
 
 void TicketView::reread() {
@@ -217,6 +240,11 @@ void TicketView::printReceipt() {
     emit receiptPrintRequested(m_saleNumber);
     // A receipt the printer did not take is still owed: the ticket stays for another try.
     if (printed) emit nextTicketRequested();
+}
+
+bool TicketView::reprintReceipt() {
+    if (refused(ticket::checkSlip(m_total->text()))) return false;
+    return m_receiptReprinter && m_receiptReprinter(m_saleNumber);
 }
 
 void TicketView::printSlip() {

@@ -1,8 +1,11 @@
 #include "stock/goodslist.h"
 
+#include "stock/goodscodes.h"
 #include "stock/goodscolumns.h"
 #include "stock/goodsquerybox.h"
 #include "stock/goodsrowrefresh.h"
+#include "stock/goodsscan.h"
+#include "stock/scalescan.h"
 #include "stock/stockalarm.h"
 #include "stock/stockinpanel.h"
 #include "store/database.h"
@@ -11,6 +14,7 @@
 #include "widgets/datefield.h"
 #include "widgets/dialogs.h"
 #include "widgets/filllist.h"
+#include "widgets/scansound.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +46,9 @@ GoodsList::GoodsList(Database &database, QWidget *parent)
     connect(m_queryBox->clearButton(), &QPushButton::clicked, this, &GoodsList::clearConditions);
     connect(m_queryBox->allButton(), &QPushButton::clicked, this, &GoodsList::showAll);
     connect(m_queryBox->code(), &QLineEdit::returnPressed, this, &GoodsList::onCodeEntered);
+    m_scan = new GoodsScan(*this);
+    connect(this, &GoodsList::rowDoubleClicked, this, [this] { m_scanOpened = true; });
+    connect(this, &GoodsList::goodsScanned, this, [this] { m_scanOpened = true; });
 }
 
 GoodsList::~GoodsList() {
@@ -123,7 +130,10 @@ void GoodsList::showAll() {
 
 bool GoodsList::runQuery() {
     GoodsQuery::Problem problem = GoodsQuery::Problem::None;
-    const auto statement = m_query.search(m_queryBox->filter(), &problem);
+    GoodsFilter filter = m_queryBox->filter();
+    // A failed look-up leaves the own codes to match; the list's statement then reports the engine.
+    if (!filter.code.isEmpty()) filter.codeHolders = goodscodes::holdersOf(m_database, filter.code);
+    const auto statement = m_query.search(filter, &problem);
     if (!statement) {
         // A range with a date that is not one lists nothing rather than rows the range would not hold.
         m_goods.clear();
@@ -301,12 +311,40 @@ void GoodsList::activateRow(int row) {
     emit rowDoubleClicked(row);
 }
 
+void GoodsList::openScanned(const ScannedGoods &scan) {
+    const int row = m_goods.rowOfId(scan.goodsId);
+    if (row >= 0) {
+        m_grid->setCurrentRow(row);
+        onRowClicked(row);
+    } else if (scan.goodsId != m_lastClickedId) {
+        // Another goods than the one clicked: the panel must not carry the earlier one's figures.
+        m_lastClickedId = scan.goodsId;
+        if (m_stockIn) m_stockIn->endModification();
+        emit clickedRowChanged(-1);
+    }
+    emit goodsScanned(scan);
+}
+
 void GoodsList::onCodeEntered() {
     if (m_queryBox->code()->text().isEmpty()) {
         emit emptyCodeEntered();
         return;
     }
-    if (m_goods.rowCount() == 1) activateRow(0);
+    const QString code = m_queryBox->code()->text();
+    m_scanOpened = false;
+    const scalescan::Outcome label = scalescan::enter(*this, code);
+    if (label == scalescan::Outcome::NotALabel) m_scan->enter(code);
+    // Rows left to choose from by hand make no sound: the cashier is looking already.
+    if (m_scanOpened)
+        scansound::play(scansound::Sound::Sold);
+    else if (label == scalescan::Outcome::Refused || m_goods.rowCount() == 0)
+        scansound::play(scansound::Sound::NotFound);
+}
+
+void GoodsList::enterScannedCode(const QString &code) {
+    m_queryBox->code()->setFocus(Qt::OtherFocusReason);
+    m_queryBox->code()->setText(code); // lists its rows, as typing it would
+    onCodeEntered();
 }
 
 void GoodsList::onRowClicked(int row) {

@@ -14,7 +14,18 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class Database;
+class GoodsScan;
+
+// A goods row a scanned code named, listed or not, and what the code says beyond that: the quantity
+// (a label scale's weight or count, a case's pack) and the amount a price label charges.
+struct ScannedGoods {
+    qint64 goodsId = -1;
+    std::optional<double> quantity{};
+    std::optional<double> amount{};
+};
 
 class GoodsList : public QObject {
     Q_OBJECT
@@ -93,6 +104,11 @@ class GoodsList : public QObject {
     // What a double click on a row does, from the keyboard: the row becomes the current and the
     // clicked one, then it is opened for a sale.
     void activateRow(int row);
+    // A scan found goods row `scan.goodsId`: a listed row becomes the current and the clicked one,
+    // then goodsScanned asks for the sale.
+    void openScanned(const ScannedGoods &scan);
+    // A code the scanner typed into another field: put into the code field and entered there.
+    void enterScannedCode(const QString &code);
 
   signals:
     // "全部记录", "查询" and a title click close the sale panel.
@@ -102,6 +118,8 @@ class GoodsList : public QObject {
     // A click on another goods row than the one clicked before (the sale panel closes).
     void clickedRowChanged(int row);
     void rowDoubleClicked(int row);
+    // The scan path's rowDoubleClicked: the row by its ID, with the quantity and amount of the code.
+    void goodsScanned(const ScannedGoods &scan);
     // Enter in the empty code field (Edit25): the scanning of a ticket is over.
     void emptyCodeEntered();
     // After every statement the list ran (also a failed one, which leaves it empty).
@@ -123,7 +141,8 @@ class GoodsList : public QObject {
     void onThresholdEdited(const QString &text);
     void onTitleClick(const QString &sortOrder);
     void onRowClicked(int row);
-    // Enter in the code field: a code that lists exactly one goods row opens it for a sale.
+    // Enter in the code field: a code that lists one goods (one row, or its batches) opens it for a
+    // sale (GoodsScan).
     void onCodeEntered();
     void writeSetting(const QString &name, const QString &value);
 
@@ -137,6 +156,8 @@ class GoodsList : public QObject {
     QPointer<StockInPanel> m_stockIn;
     QPointer<QLineEdit> m_threshold;
     QPointer<QCheckBox> m_zeroStock;
+    GoodsScan *m_scan = nullptr; // Enter and the arrow keys in the code field
+    bool m_scanOpened = false;   // a sale was asked for since the last Enter in the code field
     double m_thresholdValue = 5;
     qint64 m_lastClickedId = -1;
     int m_batches = 0;

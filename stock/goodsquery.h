@@ -4,6 +4,7 @@
 // conditions, in their fixed order, with every typed text bound as a parameter.
 #include "widgets/filterstatement.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,7 @@ struct GoodsFilter {
     QString nameInitials;   // Edit23, column e
     QString modelInitials;  // Edit29, column f
     QString code;           // Edit25, column c
+    QList<qint64> codeHolders; // the goods rows that hold `code` whole as one of their other codes
     QString remark;         // Edit47, column z
     QString supplier;       // ComboBox8, column g
     bool dateRange = false; // CheckBox5
@@ -46,8 +48,8 @@ class GoodsQuery {
 
     // The "查询" statement: the base condition, then one condition per non-empty field in the order
     // category, name initials, model initials, code, remark, supplier, stock-in date range. Each text
-    // is matched anywhere in its column. The dates must be real dates "yyyy-mm-dd"; otherwise nothing
-    // is built and *problem says which one is wrong.
+    // is matched anywhere in its column; the code also lists its codeHolders. The dates must be real
+    // dates "yyyy-mm-dd"; otherwise nothing is built and *problem says which one is wrong.
     std::optional<GoodsStatement> search(const GoodsFilter &filter, Problem *problem = nullptr) const;
 
   private:

@@ -84,15 +84,34 @@ std::variant<GoodsRow, StockInFigures::Field> makeRow(const Descriptions &descri
     return row;
 }
 
-bool insertRow(Database &database, const GoodsRow &row, qint64 *id) {
-    const bool ok = database.execute(QStringLiteral("insert into data (") + columnList() +
-                                         QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                                     valuesOf(row));
-    if (ok && id) *id = database.lastInsertId();
-    return ok;
+bool insertRow(Database &database, const GoodsRow &row, qint64 *id, const goodscodes::ExtraCodes *codes,
+               QString *refused) {
+    const QString statement = QStringLiteral("insert into data (") + columnList() +
+                              QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    if (!codes) {
+        const bool ok = database.execute(statement, valuesOf(row));
+        if (ok && id) *id = database.lastInsertId();
+        return ok;
+    }
+    if (!database.begin()) return false;
+    bool failed = false;
+    const QString taken = goodscodes::firstTaken(database, row.c, *codes, row.a, row.b, -1, &failed);
+    if (failed || !taken.isEmpty() || !database.execute(statement, valuesOf(row))) {
+        if (!taken.isEmpty() && refused) *refused = taken;
+        database.rollback();
+        return false;
+    }
+    const qint64 inserted = database.lastInsertId();
+    if (!goodscodes::replace(database, inserted, *codes) || !database.commit()) {
+        database.rollback();
+        return false;
+    }
+    if (id) *id = inserted;
+    return true;
 }
 
-UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &edited) {
+UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &edited,
+                       const goodscodes::ExtraCodes *codes, QString *refused) {
     if (!database.begin()) return UpdateResult::Failed;
     const auto fail = [&](UpdateResult result) {
         database.rollback();
@@ -102,6 +121,15 @@ UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &edited) {
     if (!stored.load(database, QStringLiteral("select [4],[5],[6] from data where ID=? for update"), {id}))
         return fail(UpdateResult::Failed);
     if (stored.rowCount() == 0) return fail(UpdateResult::Missing);
+    if (codes) {
+        bool failed = false;
+        const QString taken = goodscodes::firstTaken(database, edited.c, *codes, edited.a, edited.b, id, &failed);
+        if (failed) return fail(UpdateResult::Failed);
+        if (!taken.isEmpty()) {
+            if (refused) *refused = taken;
+            return fail(UpdateResult::CodeTaken);
+        }
+    }
     GoodsRow row = edited;
     row.sold = stored.number(0, QStringLiteral("5"));
     row.salesAmount = row.salePrice == stored.number(0, QStringLiteral("4"))
@@ -118,6 +146,7 @@ UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &edited) {
     QVariantList binds = valuesOf(row);
     binds << id;
     if (!database.execute(statement, binds)) return fail(UpdateResult::Failed);
+    if (codes && !goodscodes::replace(database, id, *codes)) return fail(UpdateResult::Failed);
     return database.commit() ? UpdateResult::Updated : UpdateResult::Failed;
 }
 

@@ -2,6 +2,7 @@
 // The goods row a stock-in writes: built from the stock-in panel's texts (descriptions trimmed, figures
 // parsed, pinyin initials of name and model), appended as a new row or written over the row that was
 // loaded for modification, always in one statement so that no row is ever stored half-filled.
+#include "stock/goodscodes.h"
 #include "stock/stockinfigures.h"
 
 #include <QDate>
@@ -46,15 +47,23 @@ QString notANumberMessage(StockInFigures::Field field);
 std::variant<GoodsRow, StockInFigures::Field> makeRow(const Descriptions &descriptions,
                                                       const StockInFigures &figures, Purpose purpose);
 
-// Appends the row; its ID in *id. False with the engine's message in database.errorText().
-bool insertRow(Database &database, const GoodsRow &row, qint64 *id = nullptr);
+// With `codes`, the row's extra codes are written with it in one transaction, after a check that no
+// other goods holds one of them or holds the row's code as an extra one; a code so held writes nothing
+// and its message goes to *refused.
 
-enum class UpdateResult { Updated, Missing, Failed };
+// Appends the row; its ID in *id. False with the engine's message in database.errorText() (or the
+// refusal in *refused).
+bool insertRow(Database &database, const GoodsRow &row, qint64 *id = nullptr,
+               const goodscodes::ExtraCodes *codes = nullptr, QString *refused = nullptr);
+
+enum class UpdateResult { Updated, Missing, Failed, CodeTaken };
 // Writes a changed row over the goods row with that ID; Missing when no such row exists any more.
 // What the user edits (descriptions, prices, purchase quantity) comes from `row`; the sold quantity is
 // the one stored at the moment of the write, in the same transaction, so that a sale made since the row
 // was loaded is kept. From it follow the stock (quantity − sold) and its amount; the sales amount
 // stays as stored unless the sales price was changed, which makes it sales price × sold.
-UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &row);
+// CodeTaken with the message in *refused.
+UpdateResult updateRow(Database &database, qint64 id, const GoodsRow &row,
+                       const goodscodes::ExtraCodes *codes = nullptr, QString *refused = nullptr);
 
 } // namespace stockin

@@ -1,5 +1,6 @@
 #include "stock/stockinpanel.h"
 
+#include "stock/goodscodeseditor.h"
 #include "stock/goodslist.h"
 #include "stock/stockin.h"
 #include "store/clock.h"
@@ -40,7 +41,7 @@ StockInPanel::StockInPanel(Database &database, GoodsList &goods, QWidget *parent
     : FloatingPanel(parent), m_database(database), m_goods(goods), m_name(dropDown(this, "ComboBox3")),
       m_model(dropDown(this, "ComboBox4")), m_code(dropDown(this, "ComboBox5")),
       m_category(dropDown(this, "ComboBox2")), m_supplier(dropDown(this, "ComboBox6")),
-      m_date(new DateField(this)), m_remark(new QLineEdit(this)),
+      m_date(new DateField(this)), m_remark(new QLineEdit(this)), m_codes(new GoodsCodesEditor(this)),
       m_newEntry(button(this, "Button1", QStringLiteral("新建入库"))),
       m_change(button(this, "Button3", QStringLiteral("修改入库"))) {
     setObjectName(QStringLiteral("Panel3"));
@@ -50,6 +51,7 @@ StockInPanel::StockInPanel(Database &database, GoodsList &goods, QWidget *parent
     m_remark->setObjectName(QStringLiteral("Edit22"));
     buildFields();
     buildLayout();
+    m_codes->setCheck([this](const QString &code) { return refusalOf(code); });
 
     m_figures.setChangeListener([this](Field which) {
         QLineEdit *edit = m_fields[which];
@@ -140,11 +142,12 @@ void StockInPanel::buildLayout() {
     row(4, 0, "销售单价：", m_fields[Field::SalePrice]);
     row(4, 2, "供货商：", m_supplier);
     row(5, 0, "备 注：", m_remark, 3);
+    row(6, 0, "其他编码：", m_codes, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_newEntry);
     buttons->addWidget(m_change);
-    grid->addLayout(buttons, 6, 0, 1, 4);
+    grid->addLayout(buttons, 7, 0, 1, 4);
     adjustSize();
 }
 
@@ -188,6 +191,24 @@ void StockInPanel::fillFromRow(int row) {
     setFieldText(Field::Quantity, text("2"));
     setFieldText(Field::SalePrice, text("4"));
     m_remark->setText(text("z"));
+    // A new batch of the goods is sold by the same codes.
+    showCodesOf(goods.id(row));
+}
+
+void StockInPanel::showCodesOf(qint64 goodsId) {
+    const auto codes = goodscodes::ofRow(m_database, goodsId);
+    if (!codes) Dialogs::instance().error(this, m_database.errorText());
+    m_codes->setCodes(codes.value_or(goodscodes::ExtraCodes{}));
+}
+
+QString StockInPanel::refusalOf(const QString &code) {
+    if (code == m_code->currentText().trimmed())
+        return QStringLiteral("编码“%1”就是这个商品的商品编码，不用再添加！").arg(code);
+    const goodscodes::OwnerLookup lookup =
+        goodscodes::otherOwner(m_database, code, m_name->currentText(), m_model->currentText(),
+                               goodscodes::Codes::All, m_loadedId);
+    if (lookup.failed) return m_database.errorText();
+    return lookup.other ? goodscodes::takenMessage(code, *lookup.other) : QString();
 }
 
 void StockInPanel::loadForModification() {
@@ -214,6 +235,7 @@ void StockInPanel::loadForModification() {
     m_date->setDate(QDate::fromString(text("day1"), QStringLiteral("yyyy-MM-dd")));
     m_supplier->setEditText(text("g"));
     m_loadedId = goods.id(row);
+    showCodesOf(m_loadedId);
 }
 
 bool StockInPanel::checkRequired() {
@@ -269,8 +291,13 @@ void StockInPanel::newEntry() {
     const auto made = makeRow(stockin::Purpose::NewEntry);
     if (!made) return;
     qint64 id = -1;
-    if (!stockin::insertRow(m_database, *made, &id)) {
-        Dialogs::instance().error(this, m_database.errorText());
+    const goodscodes::ExtraCodes codes = m_codes->codes();
+    QString refused;
+    if (!stockin::insertRow(m_database, *made, &id, &codes, &refused)) {
+        if (refused.isEmpty())
+            Dialogs::instance().error(this, m_database.errorText());
+        else
+            Dialogs::instance().warning(this, refused);
         return;
     }
     emit succeeded(QStringLiteral("数据入库成功..."));
@@ -295,9 +322,14 @@ void StockInPanel::change() {
         return;
     const auto made = makeRow(stockin::Purpose::Change);
     if (!made) return;
-    switch (stockin::updateRow(m_database, m_loadedId, *made)) {
+    const goodscodes::ExtraCodes codes = m_codes->codes();
+    QString refused;
+    switch (stockin::updateRow(m_database, m_loadedId, *made, &codes, &refused)) {
     case stockin::UpdateResult::Updated:
         break;
+    case stockin::UpdateResult::CodeTaken:
+        Dialogs::instance().warning(this, refused);
+        return;
     case stockin::UpdateResult::Missing:
         Dialogs::instance().warning(this, QStringLiteral("要修改的记录已经不存在！"));
         endModification();

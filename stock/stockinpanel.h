@@ -12,6 +12,7 @@
 
 class Database;
 class DateField;
+class GoodsCodesEditor;
 class GoodsList;
 class NumberField;
 class QComboBox;
@@ -30,6 +31,8 @@ class StockInPanel : public FloatingPanel {
     QComboBox *supplier() const { return m_supplier; } // ComboBox6
     DateField *date() const { return m_date; }         // DBDateTimeEdit1
     QLineEdit *remark() const { return m_remark; }     // Edit22
+    // "其他编码": the row's case and second suppliers' codes, stored with it.
+    GoodsCodesEditor *codesEditor() const { return m_codes; }
     // Edit15, Edit1, Edit9 and the hidden working fields Edit2, Edit21, Edit16, Edit17, Edit27.
     QLineEdit *field(StockInFigures::Field which) const { return m_fields[which]; }
     QPushButton *newEntryButton() const { return m_newEntry; } // Button1 "新建入库"
@@ -76,6 +79,10 @@ class StockInPanel : public FloatingPanel {
     std::optional<stockin::GoodsRow> makeRow(stockin::Purpose purpose);
     bool reportNotANumber(StockInFigures::Field which);
     void closedByMark();
+    // The other codes of the goods row as the template or the row to change.
+    void showCodesOf(qint64 goodsId);
+    // Why `code` may not be one of the other codes of the goods the panel describes.
+    QString refusalOf(const QString &code);
 
     Database &m_database;
     GoodsList &m_goods;
@@ -87,6 +94,7 @@ class StockInPanel : public FloatingPanel {
     QComboBox *m_supplier;
     DateField *m_date;
     QLineEdit *m_remark;
+    GoodsCodesEditor *m_codes;
     std::array<QLineEdit *, StockInFigures::FieldCount> m_fields{};
     QPushButton *m_newEntry;
     QPushButton *m_change;

@@ -83,6 +83,65 @@ const char *const schemaSteps[] = {
     // 6: the day's ticket counters: each new ticket of a day takes the next one, so that two tills
     // sharing a database never give two customers one sale number.
     "CREATE TABLE IF NOT EXISTS day_counters (day TEXT PRIMARY KEY, last INTEGER NOT NULL);",
+    // 7: the cash drawer log: every opening of the drawer, by whom, for which sale or, without one,
+    // why. Its list shows the newest first.
+    "CREATE TABLE IF NOT EXISTS drawer_log (ID INTEGER PRIMARY KEY, opened TEXT, username TEXT,"
+    " sale_number TEXT, reason TEXT);"
+    "CREATE INDEX IF NOT EXISTS drawer_log_opened ON drawer_log (opened, ID);",
+    // 8: the customers and their credit. A customer is one name whatever its letters' case, as the
+    // sales records spell it; the shop's customers so far come from its records, with the address and
+    // contact of each one's latest sale. The debt a record was written with is kept apart from the
+    // record (credit_sales) so that the ledger can prove the debts the records hold now: original debts
+    // less repayments, plus corrections, whatever was deleted since. A repayment's allocations say
+    // which records it lowered and by how much (none: credit the customer has left over).
+    "CREATE TABLE IF NOT EXISTS customers (ID INTEGER PRIMARY KEY, name TEXT NOT NULL, phone TEXT,"
+    " address TEXT, credit_limit REAL NOT NULL DEFAULT 0, remark TEXT);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS customers_name ON customers (lower(name));"
+    "INSERT INTO customers (name, phone, address)"
+    " SELECT g, i, h FROM (SELECT g, h, i, row_number() OVER (PARTITION BY lower(g)"
+    "  ORDER BY day1 DESC NULLS LAST, ID DESC) AS latest FROM data1 WHERE trim(coalesce(g, ''))<>'')"
+    " WHERE latest=1 AND NOT EXISTS (SELECT 1 FROM customers c WHERE lower(c.name)=lower(g)) ORDER BY lower(g);"
+    "CREATE TABLE IF NOT EXISTS credit_sales (ID INTEGER PRIMARY KEY, record_id INTEGER, customer_id INTEGER,"
+    " day1 TEXT, z TEXT, a TEXT, debt REAL NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS credit_sales_record ON credit_sales (record_id);"
+    "CREATE INDEX IF NOT EXISTS credit_sales_customer ON credit_sales (customer_id);"
+    "INSERT INTO credit_sales (record_id, customer_id, day1, z, a, debt)"
+    " SELECT d.ID, c.ID, d.day1, d.z, d.a, d.[6] FROM data1 d LEFT JOIN customers c ON lower(c.name)=lower(d.g)"
+    " WHERE d.[6]<>0 AND NOT EXISTS (SELECT 1 FROM credit_sales s WHERE s.record_id=d.ID) ORDER BY d.ID;"
+    "CREATE TABLE IF NOT EXISTS repayments (ID INTEGER PRIMARY KEY, time TEXT NOT NULL, customer_id INTEGER NOT NULL,"
+    " amount REAL NOT NULL, method TEXT, username TEXT, remark TEXT, deleted_time TEXT, deleted_user TEXT,"
+    " deleted_reason TEXT);"
+    "CREATE INDEX IF NOT EXISTS repayments_customer ON repayments (customer_id, time);"
+    "CREATE TABLE IF NOT EXISTS allocations (ID INTEGER PRIMARY KEY, repayment_id INTEGER NOT NULL,"
+    " record_id INTEGER, amount REAL NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS allocations_repayment ON allocations (repayment_id);"
+    "CREATE INDEX IF NOT EXISTS allocations_record ON allocations (record_id);"
+    "CREATE TABLE IF NOT EXISTS debt_corrections (ID INTEGER PRIMARY KEY, record_id INTEGER, customer_id INTEGER,"
+    " old_debt REAL NOT NULL, new_debt REAL NOT NULL, username TEXT, time TEXT NOT NULL, reason TEXT, z TEXT,"
+    " a TEXT);"
+    "CREATE INDEX IF NOT EXISTS debt_corrections_record ON debt_corrections (record_id);"
+    "CREATE INDEX IF NOT EXISTS debt_corrections_customer ON debt_corrections (customer_id, time);"
+    // The records that owe something, by customer and age: the ledger's lists and the oldest debt
+    // first read these few rows, not every sale.
+    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, ID, [6]) WHERE [6]<>0;",
+    // 9: more codes per goods row (a case's code with the units it holds, a second supplier's code),
+    // looked up by the code as a scan asks. They belong to their row: they go with it when it is
+    // deleted and follow it when its ID changes, so that no code names a row that is not there.
+    "CREATE TABLE IF NOT EXISTS goods_codes (goods_id INTEGER NOT NULL, code TEXT NOT NULL,"
+    " pack REAL NOT NULL DEFAULT 1, PRIMARY KEY (goods_id, code));"
+    "CREATE INDEX IF NOT EXISTS goods_codes_code ON goods_codes (code);"
+    "DELETE FROM goods_codes WHERE goods_id NOT IN (SELECT ID FROM data);"
+    "CREATE TRIGGER IF NOT EXISTS goods_codes_row_deleted AFTER DELETE ON data"
+    " BEGIN DELETE FROM goods_codes WHERE goods_id=old.ID; END;"
+    "CREATE TRIGGER IF NOT EXISTS goods_codes_row_renumbered AFTER UPDATE OF ID ON data"
+    " WHEN new.ID<>old.ID BEGIN UPDATE goods_codes SET goods_id=new.ID WHERE goods_id=old.ID; END;"
+    "CREATE TRIGGER IF NOT EXISTS goods_codes_row_missing BEFORE INSERT ON goods_codes"
+    " WHEN NOT EXISTS (SELECT 1 FROM data WHERE ID=new.goods_id)"
+    " BEGIN SELECT RAISE(ABORT, 'goods_codes: no such goods row'); END;",
+    // 10: nothing on data.mdb. The server's step lets a sale write a goods row without touching its
+    // indexes; the file changes a row where it lies, and its summary index over the figures (the goods
+    // summary read from the index alone) costs one till's sale one entry moved.
+    "SELECT 1;",
 };
 static_assert(std::size(schemaSteps) == Database::SchemaVersion);
 

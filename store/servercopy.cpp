@@ -20,10 +20,18 @@ using namespace parts;
 
 constexpr Table kTables[] = {
     {"data", "id", "商品表"},
+    // After its goods: each code names the ID of a goods row copied before it.
+    {"goods_codes", nullptr, "商品其他编码表"},
     {"data1", "id", "销售记录表"},
     {"userdb", "rowid", "用户表"},
     {"rz", "id", "登录日志表"},
     {"day_counters", nullptr, "票号计数表"},
+    {"customers", "id", "客户表"},
+    {"credit_sales", "id", "赊账原欠款表"},
+    {"repayments", "id", "收款表"},
+    {"allocations", "id", "收款分配表"},
+    {"debt_corrections", "id", "欠款更正表"},
+    {"drawer_log", "id", "钱箱记录表"},
 };
 // What each engine keeps beside the shop's tables: the file its day totals (the server adds them up
 // in a view) and its own bookkeeping, the server the version of its tables.

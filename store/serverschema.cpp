@@ -74,6 +74,57 @@ const char *const steps[] = {
     "DROP TRIGGER IF EXISTS data1_tell_tills ON data1;"
     "CREATE TRIGGER data1_tell_tills AFTER INSERT OR UPDATE OR DELETE ON data1"
     " FOR EACH ROW EXECUTE FUNCTION jsjxc_tell_tills('jsjxc_sales');",
+    // 7: the cash drawer log, as the file's.
+    "CREATE TABLE IF NOT EXISTS drawer_log (ID" IDENTITY ", opened" TEXT ", username" TEXT
+    ", sale_number" TEXT ", reason" TEXT ");"
+    "CREATE INDEX IF NOT EXISTS drawer_log_opened ON drawer_log (opened, ID);",
+    // 8: the customers and their credit, as on data.mdb: customers by name whatever the letters' case,
+    // filled from the sales records; the debt each record was written with; repayments with their
+    // allocations; corrections of a record's debt; the owing records by customer and age.
+    "CREATE TABLE IF NOT EXISTS customers (id" IDENTITY ", name" TEXT " NOT NULL, phone" TEXT ", address" TEXT
+    ", credit_limit" FIGURE " NOT NULL DEFAULT 0, remark" TEXT ");"
+    "CREATE UNIQUE INDEX IF NOT EXISTS customers_name ON customers (lower(name));"
+    "INSERT INTO customers (name, phone, address)"
+    " SELECT g, i, h FROM (SELECT g, h, i, row_number() OVER (PARTITION BY lower(g)"
+    "  ORDER BY day1 DESC NULLS LAST, id DESC) AS latest FROM data1 WHERE trim(coalesce(g, ''))<>'') AS named"
+    " WHERE latest=1 AND NOT EXISTS (SELECT 1 FROM customers c WHERE lower(c.name)=lower(g)) ORDER BY lower(g);"
+    "CREATE TABLE IF NOT EXISTS credit_sales (id" IDENTITY ", record_id bigint, customer_id bigint, day1" TEXT
+    ", z" TEXT ", a" TEXT ", debt" FIGURE " NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS credit_sales_record ON credit_sales (record_id);"
+    "CREATE INDEX IF NOT EXISTS credit_sales_customer ON credit_sales (customer_id);"
+    "INSERT INTO credit_sales (record_id, customer_id, day1, z, a, debt)"
+    " SELECT d.id, c.id, d.day1, d.z, d.a, d.\"6\" FROM data1 d LEFT JOIN customers c ON lower(c.name)=lower(d.g)"
+    " WHERE d.\"6\"<>0 AND NOT EXISTS (SELECT 1 FROM credit_sales s WHERE s.record_id=d.id) ORDER BY d.id;"
+    "CREATE TABLE IF NOT EXISTS repayments (id" IDENTITY ", time" TEXT " NOT NULL, customer_id bigint NOT NULL,"
+    " amount" FIGURE " NOT NULL, method" TEXT ", username" TEXT ", remark" TEXT ", deleted_time" TEXT
+    ", deleted_user" TEXT ", deleted_reason" TEXT ");"
+    "CREATE INDEX IF NOT EXISTS repayments_customer ON repayments (customer_id, time);"
+    "CREATE TABLE IF NOT EXISTS allocations (id" IDENTITY ", repayment_id bigint NOT NULL, record_id bigint,"
+    " amount" FIGURE " NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS allocations_repayment ON allocations (repayment_id);"
+    "CREATE INDEX IF NOT EXISTS allocations_record ON allocations (record_id);"
+    "CREATE TABLE IF NOT EXISTS debt_corrections (id" IDENTITY ", record_id bigint, customer_id bigint,"
+    " old_debt" FIGURE " NOT NULL, new_debt" FIGURE " NOT NULL, username" TEXT ", time" TEXT " NOT NULL,"
+    " reason" TEXT ", z" TEXT ", a" TEXT ");"
+    "CREATE INDEX IF NOT EXISTS debt_corrections_record ON debt_corrections (record_id);"
+    "CREATE INDEX IF NOT EXISTS debt_corrections_customer ON debt_corrections (customer_id, time);"
+    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, id, \"6\") WHERE \"6\"<>0;",
+    // 9: more codes per goods row, looked up by the code as a scan asks; they go with their row when
+    // it is deleted and follow its ID, and a code for a row that is not there is refused.
+    "CREATE TABLE IF NOT EXISTS goods_codes (goods_id bigint NOT NULL"
+    " REFERENCES data (id) ON DELETE CASCADE ON UPDATE CASCADE, code" TEXT " NOT NULL, pack" FIGURE " NOT NULL DEFAULT 1,"
+    " PRIMARY KEY (goods_id, code));"
+    "CREATE INDEX IF NOT EXISTS goods_codes_code ON goods_codes (code);",
+    // 10: a sale changes only a goods row's sold and stock figures ("5" to "8"); with no index over them
+    // and room left on the row's page the server writes the new row beside the old one and no index at
+    // all (a heap-only update), instead of a new entry in every index of data, the two trigram ones
+    // too. The summary keeps its order from the kinds alone, the figures read from the rows (as quick
+    // while the rows are in memory, and the old index had to read them as soon as sales changed a page).
+    // The fill factor holds for pages written from now on; full pages of an older database gain room as
+    // the rows moved off them are cleared away, so nothing is rewritten here.
+    "ALTER TABLE data SET (fillfactor = 90);"
+    "DROP INDEX IF EXISTS data_summary;"
+    "CREATE INDEX IF NOT EXISTS data_kinds ON data (a, b, c, d);",
 };
 static_assert(std::size(steps) == Database::SchemaVersion);
 

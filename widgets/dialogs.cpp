@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -86,6 +87,23 @@ int QtDialogs::choose(QWidget *parent, const QString &text, const QString &title
     box.exec();
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
     return pressed < 0 ? escapeChoice : int(pressed);
+}
+
+std::optional<QString> Dialogs::askText(QWidget *, const QString &, const QString &, const QString &) {
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::askText(QWidget *parent, const QString &text, const QString &title,
+                                          const QString &initial) {
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("textInputDialog"));
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().trimmed();
 }
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &startPath,

@@ -3,6 +3,7 @@
 // them from a script and read what was said.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -29,6 +30,10 @@ class Dialogs {
     // shows nothing answers `escapeChoice`.
     virtual int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices,
                        int escapeChoice);
+    // A line of text (a reason, say): the trimmed text when the user confirms with OK, nothing when
+    // they cancel. One that shows nothing answers nothing.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &text, const QString &title,
+                                           const QString &initial = {});
     // A file to open or to save; empty when the user cancels.
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &startPath,
                                  const QString &filter) = 0;
@@ -61,6 +66,8 @@ class QtDialogs : public Dialogs {
              QuestionIcon icon) override;
     int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices,
                int escapeChoice) override;
+    std::optional<QString> askText(QWidget *parent, const QString &text, const QString &title,
+                                   const QString &initial) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &startPath,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &startPath,

@@ -41,10 +41,11 @@ QStringList describe(const Layout &layout) {
 
 const Layout ToolBar = {{"ToolButton7", "新建入库"},  {"ToolButton19", "销售明细"},
                         {"ToolButton2", "单据打印"},  {"ToolButton22", "汇总统计"},
+                        {"customerLedger", "客户欠款"},
                         {"ToolButton17", "数据备份"}, {"ToolButton18", "设 置"},
                         {"ToolButton1", "技术支持"}};
-const Layout SettingsMenu = {{"N39", "打印设置"}, {"N15", "修改密码"}, {"N13", "用户管理"},
-                             {"databaseConnection", "数据库连接…"}, Separator,
+const Layout SettingsMenu = {{"N39", "打印设置"}, {"openDrawer", "打开钱箱"}, {"N15", "修改密码"}, {"N13", "用户管理"},
+                             {"databaseConnection", "数据库连接…"}, {"scaleFormats", "条码秤设置…"}, Separator,
                              {"N38", "界面换肤"}, {"N33", "计算器"},   {"N29", "记事本"}};
 const Layout SkinMenu = {{"N19", "黑色经典(皮肤)"},
                          {"N26", "蓝色幻想(皮肤)"},
@@ -62,6 +63,7 @@ const Layout GoodsListMenu = {{"N20", "新建入库"},
                               {"N16", "打 印"},
                               {"N27", "销售明细"},
                               {"N11", "汇总统计"},
+                              {"customerLedgerItem", "客户欠款"},
                               Separator,
                               {"N18", "隐藏列"},
                               {"N17", "读取列宽"},

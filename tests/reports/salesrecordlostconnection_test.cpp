@@ -51,7 +51,9 @@ TEST_F(SalesRecordLostConnectionTest, ACorrectionWhoseAnswerWasLostIsNotSentAgai
     panel->remark()->setText(u("月底结"));
     panel->changeButton()->click();
 
-    EXPECT_TRUE(lastMessage().contains(Lost) && lastMessage().contains(u("无法确认")))
+    // The correction writes the ledger's row with the record's in one transaction: cut off inside it,
+    // nothing of it was kept, and the message says so.
+    EXPECT_TRUE(lastMessage().contains(Lost) && lastMessage().contains(u("没有保存")))
         << lastMessage().toStdString();
     EXPECT_EQ(sessionend::endOnceRuns(*db), 1);
     EXPECT_DOUBLE_EQ(debtOf(id), 0);

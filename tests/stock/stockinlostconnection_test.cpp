@@ -34,7 +34,7 @@ class StockInLostConnectionTest : public ::testing::Test {
     std::unique_ptr<QSignalSpy> banners;
 };
 
-TEST_F(StockInLostConnectionTest, ANewEntryWhoseAnswerWasLostIsNotStoredTwiceAndKeepsItsFields) {
+TEST_F(StockInLostConnectionTest, ANewEntryCutOffInItsTransactionSavesNothingKeepsItsFieldsAndIsStoredOnce) {
     ASSERT_TRUE(sessionend::endOnceOn(w->db, QStringLiteral("data"), QStringLiteral("insert")));
     panel->openForNewEntry();
     panel->name()->setEditText(QStringLiteral("电脑"));
@@ -48,8 +48,9 @@ TEST_F(StockInLostConnectionTest, ANewEntryWhoseAnswerWasLostIsNotStoredTwiceAnd
 
     ASSERT_EQ(w->env.dialogs().shown().size(), 1u);
     EXPECT_EQ(w->env.dialogs().shown()[0].kind, Dialogs::Kind::Error);
-    // The server may have stored it before the answer was lost: said so, and not sent again.
-    EXPECT_TRUE(lastMessage().contains(Lost) && lastMessage().contains(QStringLiteral("无法确认")))
+    // The new row is written with its extra codes in one transaction: cut off inside it, nothing of it
+    // was kept, the message says so, and the next click stores it once.
+    EXPECT_TRUE(lastMessage().contains(Lost) && lastMessage().contains(QStringLiteral("没有保存")))
         << lastMessage().toStdString();
     EXPECT_EQ(sessionend::endOnceRuns(w->db), 1);
     EXPECT_EQ(rows(), 0);

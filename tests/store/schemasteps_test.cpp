@@ -15,7 +15,9 @@ QStringList indexesOf(Database &db) {
     QStringList names;
     QSqlQuery query(db.connection());
     // The engine's own indexes of primary keys are not the shop's.
-    query.exec(QStringLiteral("select name from sqlite_master where type='index' and name not like 'sqlite_autoindex%' order by name"));
+    // The indexes of the goods and the sales records: later steps' own tables have theirs.
+    query.exec(QStringLiteral("select name from sqlite_master where type='index' and name not like 'sqlite_autoindex%'"
+                              " and tbl_name in ('data','data1') order by name"));
     while (query.next())
         names << query.value(0).toString();
     return names;
@@ -85,7 +87,8 @@ TEST(SchemaSteps, ASecondVersionFileGetsTheReportIndexesAndKeepsItsRowsInTheirDa
     ASSERT_TRUE(db.open(path)) << db.errorText().toStdString();
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::SchemaVersion);
     EXPECT_EQ(indexesOf(db), (QStringList{QStringLiteral("data1_d"), QStringLiteral("data1_day1_figures"),
-                                          QStringLiteral("data1_g"), QStringLiteral("data1_z"),
+                                          QStringLiteral("data1_g"), QStringLiteral("data1_owing"),
+                                          QStringLiteral("data1_z"),
                                           QStringLiteral("data_day1"), QStringLiteral("data_summary")}));
     EXPECT_EQ(idsInDateOrder(db), before);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from data1")).toInt(), 6);

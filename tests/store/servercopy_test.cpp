@@ -1,7 +1,10 @@
 // A shop moved from data.mdb to an empty database on the server: every table, column and row with its
 // own ID, or nothing at all.
+#include "printing/drawerlog.h"
+#include "ledger/ledger.h"
 #include "sales/salerecord.h"
 #include "sales/ticketclaims.h"
+#include "stock/goodscodes.h"
 #include "stock/stockin.h"
 #include "store/database.h"
 #include "store/dataset.h"
@@ -27,7 +30,7 @@ QString u(const char *text) {
 QString wholeTable(const servercopy::Table &table) {
     const QString name = QLatin1String(table.name);
     if (qstrcmp(table.name, "userdb") == 0) return QStringLiteral("select rowid, username, passwd from userdb order by rowid");
-    if (!table.identity) return QStringLiteral("select * from ") + name + QStringLiteral(" order by 1");
+    if (!table.identity) return QStringLiteral("select * from ") + name + QStringLiteral(" order by 1, 2");
     return QStringLiteral("select * from ") + name + QStringLiteral(" order by ") + QLatin1String(table.identity);
 }
 
@@ -135,9 +138,20 @@ class ServerCopyTest : public ::testing::Test {
         const qint64 pen = stockIn(file, u("签字笔 O'Neil \"双引号\""), u("C:\\盘\\"), 0.1 + 0.2, 100, 1.5);
         const qint64 big = stockIn(file, u("大额"), u("负数"), 123456789012.345, 3, -0.07);
         stockIn(file, QString(), QString(), 0, 0, 0); // empty texts
+        // Other codes of two goods, a case's pack among them, one code shared by two rows.
+        ASSERT_TRUE(goodscodes::replace(file, pen, {{u("16901'箱"), 24}, {u("7701"), 0.1 + 0.2}}));
+        ASSERT_TRUE(goodscodes::replace(file, big, {{u("7701"), 1}}));
         ASSERT_EQ(sell(file, pen, 2.5, 3, u("张三")).status, sale::Recorded::Status::Saved);
         ASSERT_EQ(sell(file, pen, 2.5, -1, QString()).status, sale::Recorded::Status::Saved); // a return
-        ASSERT_EQ(sell(file, big, 1e15, 0.001, u("李四 \\ 反斜杠")).status, sale::Recorded::Status::Saved);
+        const sale::Recorded owed = sell(file, big, 1e15, 0.001, u("李四 \\ 反斜杠"));
+        ASSERT_EQ(owed.status, sale::Recorded::Status::Saved);
+        // The customers' ledger: a debt corrected, part repaid, the rest and more taken as credit.
+        ASSERT_TRUE(ledger::correctDebt(file, owed.recordId, 7.5, u("O'Neil"), QDateTime(QDate(2014, 8, 12), QTime(9, 0)),
+                                        nullptr, u("“赊”\\")));
+        for (const double amount : {2.5, 10.0})
+            ASSERT_TRUE(ledger::takeRepayment(file, {u("李四 \\ 反斜杠"), amount, u("微信"), u("备注\t"), u("O'Neil")},
+                                              true, QDateTime(QDate(2014, 8, 12), QTime(9, 30)))
+                            .has_value());
         // What an older program or another writer may have left: separators of the copy's own text form
         // inside texts, the exact sum 0.1+0.2, extremes.
         ASSERT_TRUE(file.execute(u("insert into data (a,b,z,[1],[2],[5],[8],day1) values (?,?,?,?,?,?,?,?)"),
@@ -159,6 +173,11 @@ class ServerCopyTest : public ::testing::Test {
         }
         // The last log row gone: the file never gives its ID again, nor may the server.
         ASSERT_TRUE(file.execute(u("delete from rz where id=(select max(id) from rz)")));
+        // Drawer openings with and without a sale, one gone from between.
+        const QDateTime opened(QDate(2014, 8, 12), QTime(9, 30, 0));
+        for (const char *reason : {"找零 'x'", "删掉的", ""})
+            ASSERT_TRUE(drawerlog::record(file, u("李四"), *reason ? QString() : u("20140812001"), u(reason), opened));
+        ASSERT_TRUE(file.execute(u("delete from drawer_log where reason=?"), {u("删掉的")}));
     }
 
     qint64 fileValue(const char *statement) { return file.scalar(QString::fromUtf8(statement)).toLongLong(); }
@@ -170,9 +189,10 @@ class ServerCopyTest : public ::testing::Test {
 
 TEST_F(ServerCopyTest, CopiesEveryTableRowForRowAndColumnForColumn) {
     makeShop();
-    const qint64 rows = fileValue("select (select count(*) from data) + (select count(*) from data1) + "
-                                  "(select count(*) from userdb) + (select count(*) from rz) + "
-                                  "(select count(*) from day_counters)");
+    // Every table the copy carries, whichever steps added them.
+    qint64 rows = 0;
+    for (const servercopy::Table &table : servercopy::tables())
+        rows += file.scalar(u("select count(*) from ") + QLatin1String(table.name)).toLongLong();
     const QString indexes = u("select count(*) from pg_indexes where schemaname='public'");
     const int indexCount = server.scalar(indexes).toInt();
     std::vector<std::pair<qint64, qint64>> reports;
@@ -213,6 +233,14 @@ TEST_F(ServerCopyTest, NewRowsOnTheServerTakeIdsAboveTheCopiedOnes) {
     const sale::Recorded sold = sell(server, goods, 2, 1, u("王五"));
     ASSERT_EQ(sold.status, sale::Recorded::Status::Saved) << sold.reason.toStdString();
     EXPECT_GT(sold.recordId, fileValue("select max(ID) from data1"));
+    const auto repaid = ledger::takeRepayment(server, {u("王五"), 1, u("现金"), {}, {}}, true, QDateTime::currentDateTime());
+    ASSERT_TRUE(repaid.has_value());
+    EXPECT_GT(*repaid, fileValue("select max(ID) from repayments"));
+    // The copied codes are found on the server by the code, and other goods may not take them.
+    const auto packs = goodscodes::packsOf(server, u("16901'箱"));
+    ASSERT_TRUE(packs.has_value()) << server.errorText().toStdString();
+    EXPECT_EQ(packs->value(fileValue("select goods_id from goods_codes where pack=24")), 24);
+    EXPECT_TRUE(goodscodes::otherOwner(server, u("7701"), u("新货"), u("型号"), goodscodes::Codes::Extra).other);
     UserStore users(server);
     ASSERT_EQ(users.addUser(u("新人")), UserStore::Added::Added);
     EXPECT_GT(server.scalar(u("select rowid from userdb where username=?"), {u("新人")}).toLongLong(),
@@ -220,6 +248,11 @@ TEST_F(ServerCopyTest, NewRowsOnTheServerTakeIdsAboveTheCopiedOnes) {
     const auto log = users.openLogRow(u("新人"));
     ASSERT_TRUE(log.has_value());
     EXPECT_GT(*log, lastLog);
+    QString error;
+    ASSERT_TRUE(drawerlog::record(server, u("新人"), QString(), u("找零"), QDateTime(QDate(2014, 8, 13), QTime(8, 0, 0)),
+                                  &error))
+        << error.toStdString();
+    EXPECT_GT(server.scalar(u("select max(id) from drawer_log")).toLongLong(), fileValue("select max(id) from drawer_log"));
     // The tills are told of changes again.
     EXPECT_EQ(server.scalar(u("select count(*) from pg_trigger where tgname like '%tell_tills' and tgenabled='O'"))
                   .toInt(),
@@ -246,6 +279,8 @@ TEST_F(ServerCopyTest, ATargetThatHoldsAnythingIsRefusedUnchanged) {
          [](Database &db) { ASSERT_TRUE(db.execute(u("update userdb set username='别人'"))); }},
         {"log row", [](Database &db) { ASSERT_TRUE(UserStore(db).openLogRow(u("甲")).has_value()); }},
         {"ticket counter", [](Database &db) { ASSERT_TRUE(TicketClaims::claim(db, QDate(2014, 8, 12), 1)); }},
+        {"drawer opening",
+         [](Database &db) { ASSERT_TRUE(drawerlog::record(db, u("甲"), QString(), u("找零"), QDateTime::currentDateTime())); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

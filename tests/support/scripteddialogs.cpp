@@ -40,6 +40,16 @@ int ScriptedDialogs::choose(QWidget *, const QString &text, const QString &title
     return index;
 }
 
+std::optional<QString> ScriptedDialogs::askText(QWidget *, const QString &text, const QString &title,
+                                                const QString &) {
+    m_shown.push_back({Shown::What::Text, Kind::Information, text, title});
+    if (m_texts.empty()) return std::nullopt;
+    std::optional<QString> typed = m_texts.front();
+    m_texts.pop_front();
+    if (typed) *typed = typed->trimmed();
+    return typed;
+}
+
 QString ScriptedDialogs::openFileName(QWidget *, const QString &title, const QString &, const QString &) {
     m_shown.push_back({Shown::What::OpenFile, Kind::Information, QString(), title});
     if (m_fileNames.empty()) return {};

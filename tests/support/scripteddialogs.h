@@ -8,7 +8,7 @@
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        enum class What { Message, Question, OpenFile, SaveFile, Choice } what;
+        enum class What { Message, Question, OpenFile, SaveFile, Choice, Text } what;
         Kind kind = Kind::Information;
         QString text;
         QString title;
@@ -24,6 +24,8 @@ class ScriptedDialogs : public Dialogs {
     void fileName(const QString &path) { m_fileNames.push_back(path); }
     // The button pressed in the next choice; one with none scripted is closed (its escape choice).
     void choice(int index) { m_choices.push_back(index); }
+    // What the user types into the next text question; nothing scripted (or std::nullopt) cancels it.
+    void text(std::optional<QString> typed) { m_texts.push_back(std::move(typed)); }
 
     const std::vector<Shown> &shown() const { return m_shown; }
     QStringList texts() const; // every text shown, in order
@@ -37,6 +39,9 @@ class ScriptedDialogs : public Dialogs {
     // Recorded with the kind Warning.
     int choose(QWidget *parent, const QString &text, const QString &title, const QStringList &choices,
                int escapeChoice) override;
+    // Recorded with the kind Information; the answer is the scripted text, trimmed.
+    std::optional<QString> askText(QWidget *parent, const QString &text, const QString &title,
+                                   const QString &initial) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &startPath,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &startPath,
@@ -47,4 +52,5 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> m_answers;
     std::deque<QString> m_fileNames;
     std::deque<int> m_choices;
+    std::deque<std::optional<QString>> m_texts;
 };

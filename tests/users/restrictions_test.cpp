@@ -21,7 +21,7 @@ TEST(Restrictions, MainWindowLosesEditingStockInUserAdministrationAndCostColumns
     const FakeSalesDetail *detail = main.detail;
     EXPECT_TRUE(restrictions::apply(&main, QString::fromLatin1(restrictions::MainWindow)).isEmpty());
 
-    for (const char *name : {"N2", "N3", "N20", "N15", "N13", "N5", "N6"})
+    for (const char *name : {"N2", "N3", "N20", "N15", "N13", "scaleFormats", "N5", "N6"})
         EXPECT_FALSE(main.action(name)->isVisible()) << name;
     for (const char *name : {"N8", "N27", "N31", "N9", "N39", "N33"})
         EXPECT_TRUE(main.action(name)->isVisible()) << name;

@@ -1,0 +1,206 @@
+// "客户欠款" in the assembled main window: opened from the goods list's menu and the tool bar, the
+// customers who owe with their history, a repayment taken and one past the balance, a sale that shows
+// at once, the check and the export; deleting a repayment, which a restricted user cannot do by any
+// way in.
+#include "app/mainwindow.h"
+#include "app/shop.h"
+#include "app/shopledger.h"
+#include "ledger/historytable.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerwindow.h"
+#include "sales/salepanel.h"
+#include "stock/goodslist.h"
+#include "store/dataset.h"
+#include "tests/export/biffreader.h"
+#include "tests/support/recordingshell.h"
+#include "tests/support/shoplogin.h"
+#include "tests/support/testenv.h"
+#include "users/userstore.h"
+#include "widgets/datagrid.h"
+#include "widgets/numberfield.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+QString u(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+class LedgerWindowTest : public ::testing::Test {
+  protected:
+    LedgerWindowTest() {
+        addGoods(env.database(), u("电钻"), u("X1"), 60, 100, 100);
+        UserStore(env.database()).addUser(u("收银员"));
+    }
+
+    void start(const QString &user) { ASSERT_TRUE(showLoggedIn(*window, *shop->login(), user)); }
+    LedgerWindow *ledgerWindow() const { return shop->ledger()->window(); }
+
+    // One drill sold at the sale panel with `debt` left owing.
+    void sell(const QString &customer, const char *debt) {
+        emit shop->goods()->rowDoubleClicked(0);
+        SalePanel *sale = shop->salePanel();
+        ASSERT_TRUE(sale->isVisible());
+        sale->findChild<QLineEdit *>(QStringLiteral("Edit35"))->setText(QStringLiteral("1"));
+        sale->findChild<QLineEdit *>(QStringLiteral("Edit12"))->setText(QString::fromLatin1(debt));
+        sale->findChild<QComboBox *>(QStringLiteral("ComboBox7"))->setEditText(customer);
+        sale->confirmSale();
+        ASSERT_FALSE(sale->isVisible());
+    }
+
+    // The list as "name balance" lines, in the order shown.
+    QStringList listed() {
+        Dataset &rows = ledgerWindow()->customers();
+        QStringList lines;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            lines << rows.text(row, QStringLiteral("name")) + u(" ") + rows.text(row, QStringLiteral("balance"));
+        return lines;
+    }
+
+    // The history as "kind amount balance" lines.
+    QStringList history() {
+        ledger::HistoryTable *table = ledgerWindow()->history();
+        QStringList lines;
+        for (int row = 0; row < table->rowCount(); ++row)
+            lines << table->item(row, 1)->text() + u(" ") + table->item(row, 4)->text() + u(" ") +
+                         table->item(row, 5)->text();
+        return lines;
+    }
+
+    void selectRepayment() {
+        ledger::HistoryTable *table = ledgerWindow()->history();
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 1)->text() == u("收款")) table->setCurrentCell(row, 0);
+        ASSERT_NE(ledgerWindow()->currentRepaymentId(), 0);
+    }
+
+    void pay(const char *amount, const char *method = "现金") {
+        ledgerWindow()->amount()->setText(QString::fromLatin1(amount));
+        ledgerWindow()->method()->setCurrentText(QString::fromUtf8(method));
+        QTest::mouseClick(ledgerWindow()->button("takeRepayment"), Qt::LeftButton);
+    }
+
+    TestEnv env;
+    RecordingShell shell;
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(env.database());
+    Shop *shop = new Shop(env.database(), *window);
+};
+
+TEST_F(LedgerWindowTest, OpensFromTheMenuTakesRepaymentsAndFollowsTheSales) {
+    start(u("超级管理员"));
+    sell(u("张三"), "100");
+    sell(u("李四"), "50");
+    sell(u("王五"), "0");
+    window->command(QStringLiteral("customerLedgerItem"))->trigger();
+    LedgerWindow *ledger = ledgerWindow();
+    ASSERT_TRUE(ledger->isVisible());
+    EXPECT_EQ(ledger->objectName(), u("customerLedgerWindow"));
+    EXPECT_EQ(listed(), (QStringList{u("张三 100"), u("李四 50")})) << "by name; nobody who owes nothing";
+
+    // By a part of the name or the pinyin initials.
+    ledger->filter()->setText(u("ls"));
+    EXPECT_EQ(listed(), QStringList{u("李四 50")});
+    ledger->filter()->setText(u("张"));
+    EXPECT_EQ(listed(), QStringList{u("张三 100")});
+    ledger->filter()->clear();
+    // A title click sorts by that column.
+    emit ledger->list()->sortRequested(QStringLiteral("balance"));
+    EXPECT_EQ(listed(), (QStringList{u("李四 50"), u("张三 100")}));
+
+    ASSERT_TRUE(ledger->chooseCustomer(u("张三")));
+    EXPECT_EQ(history(), QStringList{u("销售 100.00 100.00")});
+    pay("30", "微信");
+    EXPECT_EQ(history(), (QStringList{u("销售 100.00 100.00"), u("收款 -30.00 70.00")}));
+    EXPECT_EQ(listed(), (QStringList{u("李四 50"), u("张三 70")}));
+    EXPECT_EQ(env.database().scalar(u("select [6] from data1 where g=?"), {u("张三")}).toDouble(), 70);
+    EXPECT_EQ(env.database().scalar(u("select method from repayments")).toString(), u("微信"));
+    EXPECT_EQ(env.database().scalar(u("select username from repayments")).toString(), u("超级管理员"));
+
+    // More than the balance: asked; No writes nothing, Yes keeps the rest as the customer's credit.
+    env.dialogs().clear();
+    pay("100");
+    EXPECT_TRUE(env.dialogs().texts().join(u("\n")).contains(u("超过"))) << env.dialogs().texts().join(u("\n")).toStdString();
+    EXPECT_EQ(history().size(), 2);
+    EXPECT_EQ(ledger->amount()->text(), u("100")) << "what was typed stays";
+    env.dialogs().answer(true);
+    QTest::mouseClick(ledger->button("takeRepayment"), Qt::LeftButton);
+    EXPECT_EQ(history().last(), u("收款 -100.00 -30.00"));
+    EXPECT_DOUBLE_EQ(ledger::balanceOf(env.database(), u("张三")), -30);
+
+    // A sale while the window is open shows in it.
+    sell(u("赵六"), "20");
+    EXPECT_TRUE(listed().contains(u("赵六 20"))) << listed().join(u(",")).toStdString();
+
+    env.dialogs().clear();
+    QTest::mouseClick(ledger->button("checkLedger"), Qt::LeftButton);
+    EXPECT_TRUE(env.dialogs().texts().join(u("")).contains(u("核对完毕"))) << env.dialogs().texts().join(u("")).toStdString();
+
+    const QString path = env.file(u("ledger.xls"));
+    env.dialogs().fileName(path);
+    QTest::mouseClick(ledger->button("exportLedger"), Qt::LeftButton);
+    const BiffSheet sheet = BiffSheet::fromFile(path);
+    QStringList names;
+    for (int row = 0; row < 12; ++row)
+        names << sheet.text(row, 0);
+    EXPECT_TRUE(names.contains(u("赵六")) && names.contains(u("李四"))) << names.join(u(",")).toStdString();
+
+    // The tool bar opens it again.
+    ledger->close();
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    EXPECT_TRUE(ledger->isVisible());
+}
+
+TEST_F(LedgerWindowTest, OnlyTheSuperAdministratorDeletesARepaymentAndGivesAReason) {
+    start(u("超级管理员"));
+    sell(u("张三"), "100");
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    LedgerWindow *ledger = ledgerWindow();
+    ASSERT_TRUE(ledger->chooseCustomer(u("张三")));
+    pay("40");
+    EXPECT_TRUE(ledger->button("deleteRepayment")->isVisible());
+    selectRepayment();
+    // Cancelled or no reason: nothing.
+    env.dialogs().text(std::nullopt);
+    QTest::mouseClick(ledger->button("deleteRepayment"), Qt::LeftButton);
+    env.dialogs().text(u("  "));
+    QTest::keyClick(ledger->history(), Qt::Key_Delete);
+    EXPECT_EQ(history().size(), 2);
+    env.dialogs().text(u("收错了客户"));
+    QTest::keyClick(ledger->history(), Qt::Key_Delete);
+    EXPECT_EQ(history(), QStringList{u("销售 100.00 100.00")});
+    EXPECT_EQ(env.database().scalar(u("select deleted_reason from repayments")).toString(), u("收错了客户"));
+    EXPECT_EQ(env.database().scalar(u("select [6] from data1")).toDouble(), 100);
+}
+
+TEST_F(LedgerWindowTest, ARestrictedUserCannotDeleteARepaymentByAnyWayIn) {
+    start(u("收银员"));
+    sell(u("张三"), "100");
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    LedgerWindow *ledger = ledgerWindow();
+    ASSERT_TRUE(ledger->chooseCustomer(u("张三")));
+    pay("40");
+    EXPECT_EQ(env.database().scalar(u("select username from repayments")).toString(), u("收银员"));
+    EXPECT_FALSE(ledger->button("deleteRepayment")->isVisible());
+    selectRepayment();
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        env.dialogs().clear();
+        env.dialogs().text(u("想删"));
+        if (way == 0) QTest::keyClick(ledger->history(), Qt::Key_Delete);
+        if (way == 1) ledger->deleteRepayment();
+        if (way == 2) emit ledger->button("deleteRepayment")->clicked();
+        EXPECT_TRUE(env.dialogs().texts().join(u("")).contains(u("超级管理员")));
+        EXPECT_TRUE(env.database().scalar(u("select deleted_time from repayments")).toString().isEmpty());
+        env.dialogs().clear();
+    }
+    EXPECT_EQ(history().size(), 2);
+}
+
+} // namespace
