@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace {
@@ -73,6 +74,16 @@ void MainCommands::buildSupportMenu(QWidget *owner) {
     fill(m_supportMenu, {{"N34", "使用帮助"}, {"N28", "软件升级"}, {"N21", "官方网站"}, {"N30", "关于..."}});
 }
 
+namespace {
+// Some of the style's icons come only smaller than the tool bar's: drawn at their own size they sit
+// lower than their neighbours and pull their captions up. Scaled up, every button lines up.
+QIcon toolBarIcon(const QIcon &icon, const QSize &size) {
+    const QPixmap drawn = icon.pixmap(size);
+    if (drawn.isNull() || drawn.size() == size) return icon;
+    return QIcon(drawn.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+} // namespace
+
 void MainCommands::buildToolBar(QWidget *owner) {
     m_toolBar = new QToolBar(owner);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
@@ -80,6 +91,10 @@ void MainCommands::buildToolBar(QWidget *owner) {
     m_toolBar->setFloatable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setIconSize(QSize(24, 24));
+    // The window keeps its size and the buttons share the room beside the query fields: a skin's
+    // padding would push the last ones into the tool bar's overflow, where nobody finds them.
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { spacing: 0px; }"
+                                            "QToolBar#ToolBar1 QToolButton { padding: 1px 0px; }"));
     const QStyle *style = owner->style();
     const std::initializer_list<std::tuple<const char *, const char *, QStyle::StandardPixmap>> buttons = {
         {"ToolButton7", "新建入库", QStyle::SP_FileDialogNewFolder},
@@ -93,7 +108,7 @@ void MainCommands::buildToolBar(QWidget *owner) {
     };
     for (const auto &[name, caption, icon] : buttons) {
         QAction *action = add(owner, name, caption);
-        action->setIcon(style->standardIcon(icon));
+        action->setIcon(toolBarIcon(style->standardIcon(icon), m_toolBar->iconSize()));
         m_toolBar->addAction(action);
         m_toolBar->widgetForAction(action)->setObjectName(action->objectName());
     }

@@ -2,8 +2,11 @@
 
 #include "store/numbers.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
+#include <iterator>
 
 namespace ledger {
 
@@ -31,6 +34,18 @@ HistoryTable::HistoryTable(QWidget *parent) : QTableWidget(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
+}
+
+// An empty history, or one of short entries, still shows each column wide enough for what it holds
+// in a long one: the shopkeeper's eye finds the dates and the figures in the same places.
+void HistoryTable::fitColumns() {
+    static const char *const widest[] = {"2026-12-12 12:00", "上期结余", "2026121200001", "商品名称规格型号",
+                                         "99999999.99",      "99999999.99", "超级管理员"};
+    const QFontMetrics metrics(font());
+    for (int column = 0; column < int(std::size(widest)); ++column)
+        setColumnWidth(column, std::max(columnWidth(column),
+                                        metrics.horizontalAdvance(QString::fromUtf8(widest[column])) + 16));
 }
 
 void HistoryTable::showHistory(const History &history) {
@@ -62,6 +77,7 @@ void HistoryTable::showHistory(const History &history) {
         ++row;
     }
     resizeColumnsToContents();
+    fitColumns();
     if (rowCount() > 0) scrollToBottom();
 }
 

@@ -26,6 +26,7 @@ class HistoryTable : public QTableWidget {
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    void fitColumns();
     QList<Entry> m_entries;
     bool m_opening = false;
 };

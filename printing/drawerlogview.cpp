@@ -18,9 +18,12 @@ DrawerLogView::DrawerLogView(Database &database, QWidget *parent)
     m_table->verticalHeader()->setVisible(false);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The reason takes what is left of the width; a long one shows whole in its tool tip.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const auto &[column, width] : {std::pair{0, 140}, {1, 80}, {2, 100}})
         m_table->setColumnWidth(column, width);
     m_table->setMinimumHeight(140);
+    m_table->setMinimumWidth(420); // the reason readable beside the time, the user and the sale number
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
 }
@@ -45,7 +48,10 @@ void DrawerLogView::refresh() {
     for (int row = 0; row < entries->size(); ++row) {
         const drawerlog::Entry &entry = entries->at(row);
         const QString cells[] = {entry.time, entry.user, entry.saleNumber, entry.reason};
-        for (int column = 0; column < 4; ++column)
-            m_table->setItem(row, column, new QTableWidgetItem(cells[column]));
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setToolTip(cells[column]);
+            m_table->setItem(row, column, item);
+        }
     }
 }

@@ -74,18 +74,24 @@ PrintSettingsWindow::PrintSettingsWindow(QWidget *parent) : QDialog(parent) {
     auto *bottom = new QHBoxLayout;
     bottom->addLayout(companyForm, 1);
     bottom->addWidget(m_save);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(receipt);
-    layout->addWidget(slip);
-    layout->addWidget(m_receiptPrinter);
-    layout->addLayout(bottom);
+    // Two columns: the texts on paper beside the printer and what it logs, so that the window stays
+    // within the height of a small till's screen.
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(receipt);
+    texts->addWidget(slip);
+    texts->addStretch(1);
+    texts->addLayout(bottom);
+    m_printerColumn = new QVBoxLayout;
+    m_printerColumn->addWidget(m_receiptPrinter);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(texts, 1);
+    layout->addLayout(m_printerColumn, 1);
 
     setTexts(PrintTexts::defaults());
 }
 
 void PrintSettingsWindow::addSection(QWidget *section) {
-    auto *column = static_cast<QVBoxLayout *>(layout());
-    column->insertWidget(column->count() - 1, section);
+    m_printerColumn->addWidget(section);
 }
 
 PrintTexts PrintSettingsWindow::texts() const {

@@ -10,6 +10,7 @@
 class QLineEdit;
 class QToolButton;
 class ReceiptPrinterGroup;
+class QVBoxLayout;
 
 class PrintSettingsWindow : public QDialog {
     Q_OBJECT
@@ -22,7 +23,7 @@ class PrintSettingsWindow : public QDialog {
     QLineEdit *field(std::size_t index) const { return m_fields[index]; }
     QToolButton *saveButton() const { return m_save; } // Image1
     ReceiptPrinterGroup *receiptPrinter() const { return m_receiptPrinter; }
-    // A part the shop adds below the receipt printer (the cash drawer log), above the save button.
+    // A part the shop adds below the receipt printer (the cash drawer log), in its column.
     void addSection(QWidget *section);
 
   public slots:
@@ -40,4 +41,5 @@ class PrintSettingsWindow : public QDialog {
     std::array<QLineEdit *, PrintTexts::Names.size()> m_fields{};
     QToolButton *m_save = nullptr;
     ReceiptPrinterGroup *m_receiptPrinter = nullptr;
+    QVBoxLayout *m_printerColumn = nullptr; // the printer group and the sections added beside it
 };

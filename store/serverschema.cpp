@@ -110,7 +110,9 @@ const char *const steps[] = {
     "CREATE INDEX IF NOT EXISTS debt_corrections_customer ON debt_corrections (customer_id, time);"
     "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, id, \"6\") WHERE \"6\"<>0;",
     // 9: more codes per goods row, looked up by the code as a scan asks; they go with their row when
-    // it is deleted and follow its ID, and a code for a row that is not there is refused.
+    // it is deleted and follow its ID, and a code for a row that is not there is refused. A scale
+    // label's PLU finds its goods by the code without blanks and leading zeros: the index holds the
+    // scan's expression, in the column's byte order as the comparison takes it.
     "CREATE TABLE IF NOT EXISTS goods_codes (goods_id bigint NOT NULL"
     " REFERENCES data (id) ON DELETE CASCADE ON UPDATE CASCADE, code" TEXT " NOT NULL, pack" FIGURE " NOT NULL DEFAULT 1,"
     " PRIMARY KEY (goods_id, code));"

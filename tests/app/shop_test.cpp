@@ -3,6 +3,7 @@
 #include "app/mainstatusbar.h"
 #include "app/mainwindow.h"
 #include "app/shop.h"
+#include "app/startup.h"
 #include "sales/salepanel.h"
 #include "sales/ticketview.h"
 #include "stock/goodslist.h"
@@ -17,6 +18,7 @@
 #include "users/userstore.h"
 #include "widgets/datagrid.h"
 #include "widgets/datefield.h"
+#include "widgets/skins.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +29,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 
 namespace {
 class ShopTest : public ::testing::Test {
@@ -229,4 +234,39 @@ TEST_F(ShopTest, ADoubleClickedRowIsSoldAndTheTicketViewFollowsTheSaleNumber) {
     EXPECT_EQ(ticket->total()->text(), QStringLiteral("0"));
     command("N22")->trigger();
     EXPECT_FALSE(ticket->isVisible());
+}
+
+// The main window keeps its size, so every tool button must fit beside the query fields, in the
+// program's own font and under every skin: a button pushed into the tool bar's overflow is a command
+// the shopkeeper no longer finds.
+TEST_F(ShopTest, EveryToolButtonIsOnTheWindowInEverySkin) {
+    const QFont testFont = QApplication::font();
+    setUpApplication(*qApp);
+    QApplication::processEvents();
+    logIn(u("超级管理员"));
+    QToolBar *bar = window->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Each skin, then the built-in look again (-1: no style sheet).
+    std::vector<int> looks(skins::stored().size());
+    std::iota(looks.begin(), looks.end(), 0);
+    looks.push_back(-1);
+    for (const int skin : looks) {
+        if (skin >= 0)
+            ASSERT_TRUE(skins::load(skin));
+        else
+            qApp->setStyleSheet(QString());
+        QTest::qWait(20);
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible()) continue;
+            QWidget *button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible() && bar->rect().contains(button->geometry()))
+                << action->objectName().toStdString() << " in skin " << skin;
+        }
+        const auto *overflow = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(overflow, nullptr);
+        EXPECT_FALSE(overflow->isVisible()) << "skin " << skin;
+    }
+    QApplication::setFont(testFont);
 }
