@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace escpos {
 
@@ -125,29 +126,41 @@ void discardInput(int fd, bool socket) {
     }
 }
 
-std::optional<uchar> ask(Writer &writer, int n, int ms) {
-    const char query[] = {DLE, EOT, static_cast<char>(n)};
+// Sends the status queries n of `which` together and reads their answers in the same order (a
+// printer answers real-time queries one after the other): one wait for the link instead of one per
+// query. A query left unanswered when the time is up reads as none.
+std::vector<std::optional<uchar>> ask(Writer &writer, std::initializer_list<int> which, int ms) {
+    QByteArray queries;
+    for (const int n : which)
+        queries.append(DLE).append(EOT).append(static_cast<char>(n));
+    std::vector<std::optional<uchar>> answers;
     const qint64 before = writer.written;
-    if (!writer.put(query, sizeof query)) return std::nullopt;
+    if (!writer.put(queries.constData(), queries.size())) return answers;
     writer.written = before; // status queries are not receipt bytes
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (waitFor(writer.fd, POLLIN, remaining(deadline)) != 1) return std::nullopt;
-        uchar byte = 0;
-        const ssize_t got = ::read(writer.fd, &byte, 1);
+    while (answers.size() < which.size() && !deadline.hasExpired()) {
+        if (waitFor(writer.fd, POLLIN, remaining(deadline)) != 1) break;
+        uchar bytes[8];
+        const ssize_t got = ::read(writer.fd, bytes, std::min(sizeof bytes, which.size() - answers.size()));
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (got <= 0) return std::nullopt;
-        if (isStatusByte(byte)) return byte;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i)
+            if (isStatusByte(bytes[i])) answers.emplace_back(bytes[i]);
     }
-    return std::nullopt;
+    return answers;
 }
 
 PrinterState check(Writer &writer, int ms) {
     discardInput(writer.fd, writer.socket);
-    const auto printer = ask(writer, 1, ms);
-    if (!printer) return PrinterState::Unanswered;
-    const auto paper = ask(writer, 4, ms);
-    const auto cause = (*printer & 0x08) ? ask(writer, 2, ms) : std::nullopt;
+    const auto answers = ask(writer, {1, 4}, ms);
+    if (answers.empty()) return PrinterState::Unanswered;
+    const auto printer = answers[0];
+    const auto paper = answers.size() > 1 ? answers[1] : std::nullopt;
+    const auto cause = (*printer & 0x08) ? [&]() -> std::optional<uchar> {
+        const auto more = ask(writer, {2}, ms);
+        return more.empty() ? std::nullopt : more[0];
+    }()
+                                          : std::nullopt;
     return decodeStatus(printer, cause, paper);
 }
 

@@ -171,9 +171,10 @@ TEST_F(EscposLinkTest, APrinterThatNeverAnswersIsPrintedToAfterTheTimeOut) {
         const Link link = standIn(kind, printer);
         QString error;
         EXPECT_TRUE(escpos::send(link, bytes, &error, Quick)) << error.toStdString();
-        EXPECT_TRUE(printer.waitFor(bytes.size() + 3));
+        EXPECT_TRUE(printer.waitFor(bytes.size() + 6));
         printer.stop();
-        EXPECT_EQ(printer.queries(), 1) << "asked again after no answer";
+        // The printer's state and its paper sensor, asked together once: one wait, nothing asked again.
+        EXPECT_EQ(printer.queries(), 2) << "asked again after no answer";
         EXPECT_EQ(printer.receipt().toHex(), bytes.toHex());
         if (m_slave >= 0) {
             ::close(m_slave);

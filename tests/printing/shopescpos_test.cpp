@@ -146,7 +146,7 @@ TEST_F(ShopEscposTest, APrinterThatNeverAnswersTheStatusIsPrintedTo) {
     ticket()->receiptButton()->click();
     EXPECT_TRUE(env.dialogs().texts().isEmpty()) << env.dialogs().lastText().toStdString();
     printer.stop();
-    EXPECT_EQ(printer.queries(), 1);
+    EXPECT_EQ(printer.queries(), 2) << "the two status queries go together; nothing is asked again";
     const EscposDocument doc = readEscpos(printer.receipt());
     EXPECT_TRUE(doc.faults.isEmpty());
     EXPECT_EQ(wordsOf(doc, u("合计：")), (QStringList{u("合计："), u("48.5元")}));
