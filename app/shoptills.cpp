@@ -1,7 +1,9 @@
 #include "app/shoptills.h"
 
 #include "app/shop.h"
+#include "app/shopledger.h"
 #include "app/shopreports.h"
+#include "ledger/ledgerwindow.h"
 #include "reports/salesdetailwindow.h"
 #include "sales/salegoods.h"
 #include "sales/salepanel.h"
@@ -25,6 +27,11 @@ ShopTills::ShopTills(Database &database, Shop &shop)
             &SalesDetailWindow::followSalesRecord);
     connect(m_notifications, &ServerNotifications::salesReloadNeeded, detail,
             &SalesDetailWindow::followSalesRecords);
+    // Another till's credit sale or repayment changes the debts an open ledger window lists.
+    if (LedgerWindow *ledger = shop.ledger()->window()) {
+        connect(m_notifications, &ServerNotifications::salesChanged, ledger, &LedgerWindow::followOtherTills);
+        connect(m_notifications, &ServerNotifications::salesReloadNeeded, ledger, &LedgerWindow::followOtherTills);
+    }
     m_notifications->start();
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,10 +151,27 @@ bool LedgerWindow::userMayDelete() const {
 }
 
 void LedgerWindow::refresh() {
+    reload(true);
+}
+
+void LedgerWindow::followOtherTills() {
+    if (!isVisible()) return;
+    if (!m_follow) {
+        m_follow = new QTimer(this);
+        m_follow->setSingleShot(true);
+        m_follow->setInterval(0);
+        connect(m_follow, &QTimer::timeout, this, [this] {
+            if (isVisible()) reload(false);
+        });
+    }
+    m_follow->start();
+}
+
+bool LedgerWindow::reload(bool reportErrors) {
     const QString order = m_customers.sortOrder();
     if (!m_customers.load(m_database, ledger::outstandingStatement(m_everyone->isChecked()))) {
-        Dialogs::instance().error(this, m_database.errorText());
-        return;
+        if (reportErrors) Dialogs::instance().error(this, m_database.errorText());
+        return false;
     }
     applyFilter();
     if (!order.isEmpty()) m_customers.sort(order);
@@ -164,6 +182,7 @@ void LedgerWindow::refresh() {
     else if (m_customers.rowCount() > 0 && m_customerId == 0)
         m_list->setCurrentRow(0);
     chooseRow(m_list->currentRow());
+    return true;
 }
 
 void LedgerWindow::applyFilter() {

@@ -18,6 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace ledger {
 class HistoryTable;
@@ -38,6 +39,9 @@ class LedgerWindow : public QDialog {
     void showLedger();
     // Reads the list again, keeping the chosen customer, and their history.
     void refresh();
+    // Another till changed sales records (a credit sale, a repayment): an open window reads its list
+    // again, once for a batch of them, without a message if the server cannot answer just now.
+    void followOtherTills();
     // Another button in the window's row of commands, before "关闭".
     void addButton(QPushButton *button);
 
@@ -80,6 +84,7 @@ class LedgerWindow : public QDialog {
 
   private:
     void buildLayout();
+    bool reload(bool reportErrors);
     void applyFilter();
     void chooseRow(int row);
     void showHistory();
@@ -90,6 +95,7 @@ class LedgerWindow : public QDialog {
     std::function<QString()> m_userName;
     Dataset m_customers;
     qint64 m_customerId = 0;
+    QTimer *m_follow = nullptr; // gathers another till's changes into one reading of the list
     QString m_customerName;
     QLineEdit *m_filter;
     QCheckBox *m_everyone;

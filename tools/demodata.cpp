@@ -1,9 +1,16 @@
 // Fills a shop database with realistic demo goods and two years of sales (with some returns), all
 // figures in step as the program itself keeps them. For benchmarks, screenshots and trials by hand.
 //
-//   jsjxc_demodata <data.mdb> [goods=1000] [sales=20000] [seed=1]
+//   jsjxc_demodata <data.mdb> [goods=1000] [sales=20000] [seed=1] [customers=N]
 //
-// The file is created when missing; rows are added to an existing shop database.
+// Without customers=N the tickets go to a handful of names; with it, to N numbered shop customers, a
+// few regulars buying much more often than the rest, every one of them at least once when there are
+// enough tickets. The file is created when missing; rows are added to an existing shop database.
+//
+// The records are written straight into data1, so the ledger's rows a sale would have written with them
+// are written here too: a customer per new name (whatever its letters' case) with the address and
+// contact of its latest sale, as the schema step that made the ledger does for the records before it,
+// and each debt's original figure. The ledger's check then finds every customer in agreement.
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/numbers.h"
@@ -12,7 +19,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -29,6 +38,12 @@ const char *const kBrands[] = {"金鹰", "华星", "蓝海", "鼎盛", "天宇",
 const char *const kCategories[] = {"电脑配件", "办公用品", "手机配件", "网络设备", "文具", "电子产品"};
 const char *const kSuppliers[] = {"华联电子", "新星商贸", "宏达批发", "永信文具", "东方数码", "利民百货"};
 const char *const kCustomers[] = {"", "", "", "张三", "李四", "王五", "赵六", "刘老板", "陈师傅", "周记商行"};
+// customers=N: surname and kind of customer, then a number once the pairs run out ("张记五金", "王师傅37").
+const char *const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴",
+                                 "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
+const char *const kKinds[] = {"老板",   "师傅",   "记商行", "记五金", "氏装修",
+                              "记建材", "家电行", "工作室", "记KTV",  "记超市"};
+constexpr int kNamePairs = int(std::size(kSurnames) * std::size(kKinds));
 
 template <std::size_t N> const char *pick(const char *const (&list)[N], std::mt19937 &rng) {
     return list[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
@@ -50,18 +65,108 @@ void bindText(sqlite3_stmt *s, int i, const QString &text) {
     const QByteArray bytes = text.toUtf8();
     sqlite3_bind_text(s, i, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
+
+// The name of numbered customer k (0-based); distinct for every k.
+QString customerName(int k) {
+    QString name = QString::fromUtf8(kSurnames[k % std::size(kSurnames)]) +
+                   QString::fromUtf8(kKinds[(k / std::size(kSurnames)) % std::size(kKinds)]);
+    if (k >= kNamePairs) name += QString::number(k / kNamePairs);
+    return name;
+}
+
+// Who a ticket is for among N customers: three in ten nobody in particular, four in ten the next of a
+// shuffled round of every customer (each comes back now and then through the two years), three in ten
+// a customer drawn with odds falling as 1/(k+1), the regulars of the shop.
+class CustomerPicker {
+  public:
+    CustomerPicker(int count, std::mt19937 &rng) : m_rng(rng), m_round(static_cast<std::size_t>(count)) {
+        for (int k = 0; k < count; ++k)
+            m_round[static_cast<std::size_t>(k)] = k;
+        std::shuffle(m_round.begin(), m_round.end(), m_rng);
+    }
+    QString next() {
+        const int draw = std::uniform_int_distribution<int>(0, 9)(m_rng);
+        if (draw < 3) return QString();
+        int k;
+        if (draw < 7) {
+            k = m_round[m_next];
+            m_next = (m_next + 1) % m_round.size();
+        } else {
+            const double n = double(m_round.size());
+            const double x = std::exp(std::uniform_real_distribution<double>(0, std::log(n + 1))(m_rng));
+            k = std::clamp(int(x) - 1, 0, int(m_round.size()) - 1);
+        }
+        QString name = customerName(k);
+        // Cashiers type the letters of a name in either case; it is the same customer.
+        if (name.contains(QLatin1String("KTV")) && std::uniform_int_distribution<int>(0, 3)(m_rng) == 0)
+            name = name.toLower();
+        return name;
+    }
+
+  private:
+    std::mt19937 &m_rng;
+    std::vector<int> m_round;
+    std::size_t m_next = 0;
+};
+
+// A whole number from `least` to `most`, or nothing.
+std::optional<qint64> wholeNumber(const QString &text, qint64 least, qint64 most) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < least || value > most) return std::nullopt;
+    return value;
+}
+
+// The ledger's rows for the records from `firstId` on, as the sales would have written them.
+bool writeLedger(sqlite3 *db, qint64 firstId) {
+    sqlite3_stmt *statement = nullptr;
+    for (const char *sql : {
+             // A customer per new name, spelled and reached as at its latest sale.
+             "insert into customers (name, phone, address)"
+             " select g, i, h from (select g, h, i, row_number() over (partition by lower(g)"
+             "  order by day1 desc nulls last, ID desc) as latest from data1"
+             "  where ID>=?1 and trim(coalesce(g, ''))<>'')"
+             " where latest=1 and not exists (select 1 from customers c where lower(c.name)=lower(g))"
+             " order by lower(g)",
+             // Each debt's original figure; a debt of nobody in particular has no customer.
+             "insert into credit_sales (record_id, customer_id, day1, z, a, debt)"
+             " select d.ID, c.ID, d.day1, d.z, d.a, d.[6] from data1 d"
+             " left join customers c on lower(c.name)=lower(d.g)"
+             " where d.ID>=?1 and d.[6]<>0 order by d.ID",
+         }) {
+        if (!check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db)) return false;
+        sqlite3_bind_int64(statement, 1, firstId);
+        const bool done = check(sqlite3_step(statement), db);
+        sqlite3_finalize(statement);
+        if (!done) return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: jsjxc_demodata <data.mdb> [goods=1000] [sales=20000] [seed=1]\n");
+    const char *const usage =
+        "usage: jsjxc_demodata <data.mdb> [goods=1000] [sales=20000] [seed=1] [customers=N]\n";
+    if (args.size() < 2 || args.size() > 6) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
-    const int goodsCount = args.value(2, QStringLiteral("1000")).toInt();
-    const int salesCount = args.value(3, QStringLiteral("20000")).toInt();
-    std::mt19937 rng(args.value(4, QStringLiteral("1")).toUInt());
+    const auto goodsCount = wholeNumber(args.value(2, QStringLiteral("1000")), 0, 10000000);
+    const auto salesCount = wholeNumber(args.value(3, QStringLiteral("20000")), 0, 100000000);
+    const auto seed = wholeNumber(args.value(4, QStringLiteral("1")), 0, 0xffffffffLL);
+    QString customersText = args.value(5);
+    if (customersText.startsWith(QLatin1String("customers="))) customersText.remove(0, 10);
+    const auto customersCount =
+        args.size() > 5 ? wholeNumber(customersText, 1, 10000000) : std::optional<qint64>(0);
+    if (!goodsCount || !salesCount || !seed || !customersCount) {
+        std::fprintf(stderr, "%s", usage);
+        std::fprintf(stderr, "goods, sales and the seed are whole numbers from 0, customers one from 1: %s\n",
+                     qPrintable(args.mid(2).join(QLatin1Char(' '))));
+        return 2;
+    }
+    std::mt19937 rng(static_cast<std::mt19937::result_type>(*seed));
 
     Database database;
     if (!database.open(args[1])) {
@@ -75,13 +180,13 @@ int main(int argc, char **argv) {
 
     if (!check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db)) return 1;
     std::vector<Goods> goods;
-    goods.reserve(static_cast<std::size_t>(goodsCount));
+    goods.reserve(static_cast<std::size_t>(*goodsCount));
     sqlite3_stmt *insertGoods = nullptr;
     sqlite3_prepare_v2(db,
                        "insert into data (a,b,c,d,e,f,g,z,[1],[2],[3],[4],[5],[6],[7],[8],day1) "
                        "values (?,?,?,?,?,?,?,?,?,?,?,?,0,0,?,?,?)",
                        -1, &insertGoods, nullptr);
-    for (int i = 0; i < goodsCount; ++i) {
+    for (qint64 i = 0; i < *goodsCount; ++i) {
         Goods g;
         g.a = QString::fromUtf8(pick(kBrands, rng)) + QString::fromUtf8(pick(kNames, rng));
         g.b = QString::fromUtf8(pick(kModels, rng));
@@ -116,10 +221,17 @@ int main(int argc, char **argv) {
     sqlite3_finalize(insertGoods);
 
     // Sales in date order, a ticket of one to four lines at a time, numbered per day.
-    std::vector<int> days(static_cast<std::size_t>(salesCount));
+    std::vector<int> days(static_cast<std::size_t>(*salesCount));
     for (int &d : days)
         d = std::uniform_int_distribution<int>(span / 4, span)(rng);
     std::sort(days.begin(), days.end());
+    // The records of this run are those past the shop's last one.
+    qint64 firstId = 1;
+    sqlite3_stmt *last = nullptr;
+    if (!check(sqlite3_prepare_v2(db, "select coalesce(max(ID),0)+1 from data1", -1, &last, nullptr), db))
+        return 1;
+    if (sqlite3_step(last) == SQLITE_ROW) firstId = sqlite3_column_int64(last, 0);
+    sqlite3_finalize(last);
     sqlite3_stmt *insertSale = nullptr;
     sqlite3_prepare_v2(db,
                        "insert into data1 (a,b,c,d,e,f,g,h,i,j,z,[1],[2],[3],[4],a5,[6],day1,day2,data_id) "
@@ -127,7 +239,9 @@ int main(int argc, char **argv) {
                        -1, &insertSale, nullptr);
     int lastDay = -1, counter = 0, linesLeft = 0, written = 0;
     QString customer, saleNumber;
-    for (int s = 0; s < salesCount && !goods.empty(); ++s) {
+    std::optional<CustomerPicker> customers;
+    if (*customersCount > 0) customers.emplace(int(*customersCount), rng);
+    for (std::size_t s = 0; s < days.size() && !goods.empty(); ++s) {
         const QDate day = start.addDays(days[s]);
         if (days[s] != lastDay) {
             lastDay = days[s];
@@ -137,7 +251,7 @@ int main(int argc, char **argv) {
         if (linesLeft == 0) {
             ++counter;
             linesLeft = std::uniform_int_distribution<int>(1, 4)(rng);
-            customer = QString::fromUtf8(pick(kCustomers, rng));
+            customer = customers ? customers->next() : QString::fromUtf8(pick(kCustomers, rng));
             saleNumber = day.toString(QStringLiteral("yyyyMMdd")) +
                          QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
         }
@@ -194,8 +308,9 @@ int main(int argc, char **argv) {
         if (!check(sqlite3_step(update), db)) return 1;
     }
     sqlite3_finalize(update);
+    if (!writeLedger(db, firstId)) return 1;
     if (!check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db)) return 1;
-    std::printf("%d goods rows and %d sales records written to %s\n", goodsCount, written,
+    std::printf("%d goods rows and %d sales records written to %s\n", int(*goodsCount), written,
                 qPrintable(args[1]));
     return 0;
 }

@@ -5,8 +5,12 @@
 // once for what was missed. A second Database on the same server database is the other till.
 #include "app/mainwindow.h"
 #include "app/shop.h"
+#include "app/shopledger.h"
 #include "app/shopreports.h"
+#include "ledger/ledger.h"
+#include "ledger/ledgerwindow.h"
 #include "reports/salesdetailwindow.h"
+#include "sales/salerecord.h"
 #include "sales/salepanel.h"
 #include "stock/goodslist.h"
 #include "stock/goodsquerybox.h"
@@ -181,3 +185,41 @@ TEST_F(TillsFollowTest, AfterItsConnectionWasKilledTheListIsReadOnceForWhatWasMi
 }
 
 } // namespace
+
+// The back office's ledger window follows the tills: another till's credit sale puts its customer in
+// the open list, and its repayment lowers the balance there, without the list being asked again.
+TEST_F(TillsFollowTest, AnotherTillsCreditSaleAndRepaymentShowInTheOpenLedgerWindow) {
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    LedgerWindow *ledger = shop->ledger()->window();
+    ASSERT_TRUE(ledger->isVisible());
+    const auto balanceOf = [&](const QString &name) {
+        Dataset &rows = ledger->customers();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.text(row, QStringLiteral("name")) == name) return rows.number(row, QStringLiteral("balance"));
+        return -1.0;
+    };
+    ASSERT_EQ(balanceOf(u("赵老板")), -1.0);
+
+    sale::Entry entry;
+    entry.goodsId = ids.front();
+    entry.price = 12;
+    entry.quantity = 5;
+    entry.debt = 60;
+    entry.saleDate = QDate(2014, 8, 12);
+    entry.saleNumber = QStringLiteral("20140812001");
+    entry.customer = u("赵老板");
+    ASSERT_EQ(sale::record(other, entry).status, sale::Recorded::Status::Saved) << qPrintable(other.errorText());
+    (void)QTest::qWaitFor([&] { return balanceOf(u("赵老板")) == 60.0; }, 2000);
+    ASSERT_EQ(balanceOf(u("赵老板")), 60.0);
+
+    ledger::Repayment repayment;
+    repayment.customerName = u("赵老板");
+    repayment.amount = 25;
+    repayment.method = u("现金");
+    repayment.user = u("张三");
+    QString why;
+    ASSERT_TRUE(ledger::takeRepayment(other, repayment, false, QDateTime(QDate(2014, 8, 13), QTime(9, 0)), &why))
+        << why.toStdString();
+    (void)QTest::qWaitFor([&] { return balanceOf(u("赵老板")) == 35.0; }, 2000);
+    EXPECT_EQ(balanceOf(u("赵老板")), 35.0);
+}
