@@ -15,7 +15,47 @@ struct Sortable {
     Entry entry;
 };
 
+// The stored dates and times are written in one fixed form, and read here digit by digit: parsing
+// them by their format string, which is read anew for every text, cost more than the rest of reading
+// a long history. Any text of another shape, or figures out of range, are left to the format parser,
+// so the result is always the one it gives.
+int digitsAt(const QString &text, qsizetype at, int count) {
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t digit = text.at(i).unicode();
+        if (digit < u'0' || digit > u'9') return -1;
+        value = value * 10 + (digit - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd"
+QDate fixedDay(const QString &text) {
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-') return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+QDate dayOf(const QString &text) {
+    if (text.size() == 10) {
+        const QDate day = fixedDay(text);
+        if (day.isValid()) return day;
+    }
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+// "yyyy-MM-dd hh:mm:ss"
 QDateTime timeOf(const QString &text) {
+    if (text.size() == 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+        const QDate day = fixedDay(text);
+        const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+        if (day.isValid() && hour >= 0 && minute >= 0 && second >= 0 && QTime::isValid(hour, minute, second)) {
+            const QTime time(hour, minute, second);
+            const QDateTime moment(day, time);
+            // A local time that does not exist (a clock put forward) is left to the format parser too.
+            if (moment.isValid() && moment.date() == day && moment.time() == time) return moment;
+        }
+    }
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 } // namespace
@@ -32,7 +72,7 @@ History historyOf(Database &database, qint64 customerId, const QDate &from, cons
             entry.kind = EntryKind::Sale;
             entry.id = qint64(rows.number(row, 1));
             const QString day = rows.text(row, 2);
-            entry.when = QDateTime(QDate::fromString(day, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            entry.when = QDateTime(dayOf(day), QTime(0, 0));
             entry.saleNumber = rows.text(row, 3);
             entry.goods = rows.text(row, 4);
             entry.amount = rows.number(row, 5);

@@ -92,6 +92,9 @@ void LedgerWindow::buildLayout() {
     lowerLayout->addWidget(m_summary);
     lowerLayout->addWidget(m_history);
     split->addWidget(lower);
+    // The list of who owes is what the window is opened for: it gets the larger share at first.
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
 
     auto *entry = new QHBoxLayout;

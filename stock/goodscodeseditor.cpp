@@ -22,7 +22,8 @@ GoodsCodesEditor::GoodsCodesEditor(QWidget *parent)
     m_pack->setObjectName(QStringLiteral("packField"));
     m_add->setObjectName(QStringLiteral("addCodeButton"));
     m_remove->setObjectName(QStringLiteral("removeCodeButton"));
-    m_code->setPlaceholderText(QStringLiteral("箱码或别家供货商的编码，支持扫描枪"));
+    m_code->setPlaceholderText(QStringLiteral("扫描或输入箱码"));
+    m_code->setToolTip(QStringLiteral("箱码或别家供货商的编码，可用扫描枪扫入"));
     m_pack->setToolTip(QStringLiteral("扫一次这个编码卖出的数量（单件的编码为 1）"));
     m_pack->setText(QStringLiteral("1"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("其他编码"), QStringLiteral("包装数量")});

@@ -19,9 +19,11 @@
 #include "widgets/datagrid.h"
 #include "widgets/numberfield.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,20 +66,27 @@ class LedgerWindowTest : public ::testing::Test {
         return lines;
     }
 
+    // The text the history shows in a cell.
+    QString cell(int row, int column) {
+        const QAbstractItemModel *model = ledgerWindow()->history()->model();
+        return model->index(row, column).data().toString();
+    }
+
     // The history as "kind amount balance" lines.
     QStringList history() {
-        ledger::HistoryTable *table = ledgerWindow()->history();
         QStringList lines;
-        for (int row = 0; row < table->rowCount(); ++row)
-            lines << table->item(row, 1)->text() + u(" ") + table->item(row, 4)->text() + u(" ") +
-                         table->item(row, 5)->text();
+        for (int row = 0; row < ledgerWindow()->history()->model()->rowCount(); ++row)
+            lines << cell(row, 1) + u(" ") + cell(row, 4) + u(" ") + cell(row, 5);
         return lines;
     }
 
     void selectRepayment() {
         ledger::HistoryTable *table = ledgerWindow()->history();
-        for (int row = 0; row < table->rowCount(); ++row)
-            if (table->item(row, 1)->text() == u("收款")) table->setCurrentCell(row, 0);
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (cell(row, 1) == u("收款"))
+                table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
         ASSERT_NE(ledgerWindow()->currentRepaymentId(), 0);
     }
 
