@@ -2,13 +2,18 @@
 // other row a case's code besides): from the Enter that ends the code in the goods list's code field
 // to the sale panel shown with the goods (and, for a case, its pack), through the real widgets wired
 // as the main window wires them (BM_ScanToSale; argument 0 a unit's code, 1 a case's code). Its floor,
-// BM_BareScanLookup, is the bare engine looking the code up in the codes' index. Both against one
-// frame (16 ms).
+// BM_BareScanLookup, is the bare engine looking the code up in the codes' index.
+// A label scale's code in the same shop, 2,000 of whose rows are weighed goods coded by their PLU (half
+// of them with the leading zeros the label prints, half without): from the Enter to the sale panel
+// shown with the label's quantity and amount (BM_ScaleScanToSale). Its floor, BM_BareScaleLookup, is
+// the bare engine running the scan's own look-up of the PLU. All against one frame (16 ms).
 #include "bench/benchsupport.h"
 #include "bench/failingdialogs.h"
 #include "sales/salegoods.h"
 #include "sales/salepanel.h"
 #include "stock/goodslist.h"
+#include "stock/scalelabel.h"
+#include "stock/scalescan.h"
 #include "stock/stockinpanel.h"
 #include "store/database.h"
 #include "store/sessionstate.h"
@@ -26,6 +31,10 @@
 namespace {
 constexpr int GoodsRows = 100'000;
 constexpr double CasePack = 12;
+// Every 50th row from the first is weighed goods: odd rows, which BM_ScanToSale never scans.
+constexpr int ScaleEvery = 50;
+constexpr int ScaleGoods = GoodsRows / ScaleEvery;
+constexpr double SalePrice = 3; // the [4] of every row
 
 void exec(sqlite3 *db, const char *sql) {
     char *error = nullptr;
@@ -37,6 +46,20 @@ QString unitCode(int row) {
 }
 QString caseCode(int row) {
     return QString::number(1690000000000LL + row);
+}
+// The weighed goods by PLU 1 to ScaleGoods: row and code, stored as "00042" or as "43".
+int scaleRow(int plu) {
+    return 1 + (plu - 1) * ScaleEvery;
+}
+QString storedPlu(int plu) {
+    const QString digits = QString::number(plu);
+    return plu % 2 ? digits : digits.rightJustified(5, QLatin1Char('0'));
+}
+// The label of `fen` for PLU `plu` under "20-29:FFPPPPPAAAAAC".
+QString scaleLabel(int plu, int fen) {
+    const QString digits = QStringLiteral("21") + QString::number(plu).rightJustified(5, QLatin1Char('0')) +
+                           QString::number(fen).rightJustified(5, QLatin1Char('0'));
+    return digits + QString::number(scalelabel::checkDigit(digits));
 }
 
 struct Shop {
@@ -64,7 +87,8 @@ struct Shop {
         sqlite3_prepare_v2(db, "insert into goods_codes (goods_id,code,pack) values (?1,?2,?3)", -1, &codes,
                            nullptr);
         for (int i = 1; i <= GoodsRows; ++i) {
-            const QByteArray code = unitCode(i).toLatin1();
+            const QByteArray code =
+                (i % ScaleEvery == 1 ? storedPlu(1 + i / ScaleEvery) : unitCode(i)).toLatin1();
             sqlite3_reset(goods);
             sqlite3_bind_int(goods, 1, i);
             sqlite3_bind_text(goods, 2, code.constData(), -1, SQLITE_TRANSIENT);
@@ -80,6 +104,9 @@ struct Shop {
         sqlite3_finalize(goods);
         sqlite3_finalize(codes);
         exec(db, "COMMIT; PRAGMA synchronous=FULL; ANALYZE");
+        if (!SettingsStore::instance().write(scalelabel::settingName(),
+                                             QStringLiteral("20-29:FFPPPPPAAAAAC")))
+            qFatal("the scale pattern was not kept");
 
         // The goods list, the stock-in panel and the sale panel as the main window holds and wires them.
         host = std::make_unique<QWidget>();
@@ -141,12 +168,68 @@ void BM_ScanToSale(benchmark::State &state) {
         pressEnter(field);
         QApplication::processEvents(); // the panel painted
         state.PauseTiming();
-        if (!s.sale->isVisible() || s.sale->goodsId() != row)
+        // A skipped run stops here: the timer may not be resumed after it.
+        if (!s.sale->isVisible() || s.sale->goodsId() != row) {
             state.SkipWithError("the scan did not open the sale of its goods");
-        if (quantity->text() != QString::number(cases ? CasePack : 1))
+            break;
+        }
+        if (quantity->text() != QString::number(cases ? CasePack : 1)) {
             state.SkipWithError("the scan did not sell its pack");
+            break;
+        }
         state.ResumeTiming();
     }
+    state.counters["goods"] = GoodsRows;
+}
+
+// A label of a weighed goods, its PLU spread over the 2,000 as BM_ScanToSale spreads its rows; the
+// amount sells a quantity of amount ÷ price that the panel shows.
+void BM_ScaleScanToSale(benchmark::State &state) {
+    Shop &s = shop();
+    QLineEdit *field = s.list->queryBox()->code();
+    QLineEdit *quantity = s.sale->findChild<QLineEdit *>(QStringLiteral("Edit35"));
+    QLineEdit *amount = s.sale->findChild<QLineEdit *>(QStringLiteral("Edit38"));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int plu = 1 + (n++ * 7919) % ScaleGoods;
+        const int fen = 300 * (1 + n % 9); // 3.00 to 27.00 yuan: 1 to 9 units
+        s.sale->close();
+        field->setText(scaleLabel(plu, fen));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        pressEnter(field);
+        QApplication::processEvents(); // the panel painted
+        state.PauseTiming();
+        if (!s.sale->isVisible() || s.sale->goodsId() != scaleRow(plu)) {
+            state.SkipWithError("the label did not open the sale of its goods");
+            break;
+        }
+        if (quantity->text() != QString::number(fen / 100.0 / SalePrice) ||
+            amount->text() != QString::number(fen / 100.0)) {
+            state.SkipWithError("the label did not sell its quantity and amount");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["goods"] = GoodsRows;
+    state.counters["weighed"] = ScaleGoods;
+}
+
+// The floor: the scan's look-up of a PLU run by the bare engine, its rows read.
+void BM_BareScaleLookup(benchmark::State &state) {
+    Shop &s = shop();
+    auto *db = static_cast<sqlite3 *>(s.database.nativeHandle());
+    const QByteArray statementText = scalescan::pluStatement().toUtf8();
+    int n = 0, found = 0;
+    for (auto _ : state) {
+        const QByteArray plu = QByteArray::number(1 + (n++ * 7919) % ScaleGoods);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, statementText.constData(), -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, plu.constData(), -1, SQLITE_TRANSIENT);
+        found += stepTouchingEveryColumn(statement);
+    }
+    if (found != state.iterations()) state.SkipWithError("a PLU was not found once");
     state.counters["goods"] = GoodsRows;
 }
 
@@ -169,6 +252,8 @@ void BM_BareScanLookup(benchmark::State &state) {
 
 BENCHMARK(BM_ScanToSale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareScanLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleScanToSale)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareScaleLookup)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -28,6 +28,10 @@ QList<scalelabel::Pattern> storedPatterns() {
     return patterns;
 }
 
+QString pluStatement() {
+    return QStringLiteral("select ID,a,b,[4],[7],day1 from data where ltrim(trim(c),'0')=? order by ID");
+}
+
 Outcome enter(GoodsList &list, const QString &code) {
     const QList<scalelabel::Pattern> patterns = storedPatterns();
     if (patterns.isEmpty()) return Outcome::NotALabel;
@@ -42,10 +46,7 @@ Outcome enter(GoodsList &list, const QString &code) {
     if (key == QLatin1String("0")) key.clear();
     Database &database = list.database();
     Dataset rows;
-    if (!rows.load(
-            database,
-            QStringLiteral("select ID,a,b,[4],[7],day1 from data where ltrim(trim(c),'0')=? order by ID"),
-            {key})) {
+    if (!rows.load(database, pluStatement(), {key})) {
         Dialogs::instance().error(list.grid(), database.errorText());
         return Outcome::Refused;
     }

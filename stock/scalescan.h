@@ -19,6 +19,11 @@ enum class Outcome {
 
 Outcome enter(GoodsList &list, const QString &code);
 
+// The goods rows whose code, blanks and leading zeros taken off, is the one bound text ("" for a PLU
+// of zeros), in ID order. The schema indexes that expression as written here, on either engine: an
+// engine uses an expression index only for the same words, and without it every goods row is read.
+QString pluStatement();
+
 // The patterns of the settings store; one that does not read (written by hand) is left out.
 QList<scalelabel::Pattern> storedPatterns();
 

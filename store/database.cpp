@@ -122,14 +122,18 @@ const char *const schemaSteps[] = {
     "CREATE INDEX IF NOT EXISTS debt_corrections_record ON debt_corrections (record_id);"
     "CREATE INDEX IF NOT EXISTS debt_corrections_customer ON debt_corrections (customer_id, time);"
     // The records that owe something, by customer and age: the ledger's lists and the oldest debt
-    // first read these few rows, not every sale.
-    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, ID, [6]) WHERE [6]<>0;",
+    // first read these few rows, not every sale. The name itself is kept too: a statement naming
+    // lower(g) reads g, and without it each entry would look up its record among every sale.
+    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, ID, [6], g) WHERE [6]<>0;",
     // 9: more codes per goods row (a case's code with the units it holds, a second supplier's code),
     // looked up by the code as a scan asks. They belong to their row: they go with it when it is
     // deleted and follow it when its ID changes, so that no code names a row that is not there.
+    // A scale label's PLU finds its goods by the code without blanks and leading zeros: the index holds
+    // that expression as the scan's statement writes it (the engine uses it only for the same words).
     "CREATE TABLE IF NOT EXISTS goods_codes (goods_id INTEGER NOT NULL, code TEXT NOT NULL,"
     " pack REAL NOT NULL DEFAULT 1, PRIMARY KEY (goods_id, code));"
     "CREATE INDEX IF NOT EXISTS goods_codes_code ON goods_codes (code);"
+    "CREATE INDEX IF NOT EXISTS data_plu ON data (ltrim(trim(c),'0'));"
     "DELETE FROM goods_codes WHERE goods_id NOT IN (SELECT ID FROM data);"
     "CREATE TRIGGER IF NOT EXISTS goods_codes_row_deleted AFTER DELETE ON data"
     " BEGIN DELETE FROM goods_codes WHERE goods_id=old.ID; END;"

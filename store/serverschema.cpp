@@ -108,7 +108,7 @@ const char *const steps[] = {
     " reason" TEXT ", z" TEXT ", a" TEXT ");"
     "CREATE INDEX IF NOT EXISTS debt_corrections_record ON debt_corrections (record_id);"
     "CREATE INDEX IF NOT EXISTS debt_corrections_customer ON debt_corrections (customer_id, time);"
-    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, id, \"6\") WHERE \"6\"<>0;",
+    "CREATE INDEX IF NOT EXISTS data1_owing ON data1 (lower(g), day1, id, \"6\", g) WHERE \"6\"<>0;",
     // 9: more codes per goods row, looked up by the code as a scan asks; they go with their row when
     // it is deleted and follow its ID, and a code for a row that is not there is refused. A scale
     // label's PLU finds its goods by the code without blanks and leading zeros: the index holds the
@@ -116,7 +116,8 @@ const char *const steps[] = {
     "CREATE TABLE IF NOT EXISTS goods_codes (goods_id bigint NOT NULL"
     " REFERENCES data (id) ON DELETE CASCADE ON UPDATE CASCADE, code" TEXT " NOT NULL, pack" FIGURE " NOT NULL DEFAULT 1,"
     " PRIMARY KEY (goods_id, code));"
-    "CREATE INDEX IF NOT EXISTS goods_codes_code ON goods_codes (code);",
+    "CREATE INDEX IF NOT EXISTS goods_codes_code ON goods_codes (code);"
+    "CREATE INDEX IF NOT EXISTS data_plu ON data ((ltrim(trim(c), '0')));",
     // 10: a sale changes only a goods row's sold and stock figures ("5" to "8"); with no index over them
     // and room left on the row's page the server writes the new row beside the old one and no index at
     // all (a heap-only update), instead of a new entry in every index of data, the two trigram ones

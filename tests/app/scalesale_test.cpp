@@ -1,7 +1,8 @@
 // Label-scale codes and scanner speed at the assembled main window: a label scanned into 商品编码 opens
 // the sale with the label's quantity and amount, and the confirmed sale stores that amount and takes
 // that quantity from the stock; "条码秤设置…" keeps the patterns; a scan typed into the sale panel's
-// quantity field goes to 商品编码, while typing stays where it was typed.
+// quantity field goes to 商品编码, while typing stays where it was typed; a scan there that finds
+// nothing leaves the open label sale as it was, its amount too.
 #include "app/mainwindow.h"
 #include "app/shop.h"
 #include "app/shopscanning.h"
@@ -205,6 +206,68 @@ TEST_F(ScaleSaleTest, ATypedPriceOrQuantityChargesPriceTimesQuantityAgain) {
     child<QToolButton>("Image3")->click();
     EXPECT_DOUBLE_EQ(lastRecord("[3]").toDouble(), 1.471);
     EXPECT_DOUBLE_EQ(lastRecord("[4]").toDouble(), 10.0028);
+}
+
+TEST_F(ScaleSaleTest, AScanThatFindsNothingLeavesTheOpenLabelSaleAsItWas) {
+    ASSERT_TRUE(
+        SettingsStore::instance().write(scalelabel::settingName(), QStringLiteral("20-29:FFPPPPPAAAAAC")));
+    struct Case {
+        const char *why;
+        const char *field;    // where the scanner's keys land
+        const char *typed;    // a quantity the cashier typed before the scan; nullptr: none
+        const char *code;     // a code no goods has
+        const char *message;  // nullptr: the sound alone
+        const char *quantity; // the sale as it stays, then as stored
+        const char *amount;
+    };
+    const Case cases[] = {
+        {"into the price", "Edit5", nullptr, "6909999999996", nullptr, "1.471", "10"},
+        {"a label into the quantity", "Edit35", nullptr, "2000999010002",
+         "没有找到秤码2000999010002对应的商品（商品编码999）", "1.471", "10"},
+        {"into the remark", "Edit45", nullptr, "6909999999996", nullptr, "1.471", "10"},
+        {"into the ticket's cash", "Edit49", nullptr, "6909999999996", nullptr, "1.471", "10"},
+        // The label's amount went with the typing: the price times the typed quantity stays.
+        {"after a typed quantity", "Edit5", "2", "6909999999996", nullptr, "2", "13.6"},
+    };
+    start();
+    window->command(QStringLiteral("ToolButton2"))->trigger(); // the ticket view shown
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        typeCode(QStringLiteral("2000123010007")); // 10.00 yuan of apples at 6.8
+        ASSERT_TRUE(shop->salePanel()->isVisible()) << env.dialogs().lastText().toStdString();
+        ASSERT_EQ(child("Edit38")->text(), QStringLiteral("10"));
+        child<QComboBox>("ComboBox7")->setEditText(u("李四"));
+        if (c.typed) {
+            child("Edit35")->setFocus(Qt::OtherFocusReason);
+            child("Edit35")->selectAll();
+            m_clock += 1000;
+            keysAt(QString::fromLatin1(c.typed), 400, false);
+        }
+        QLineEdit *field = child(c.field);
+        field->setFocus(Qt::OtherFocusReason);
+        const QString before = field->text();
+        env.dialogs().clear();
+        sounds.clear();
+        m_clock += 1000;
+        keysAt(QString::fromLatin1(c.code), 8, true);
+
+        EXPECT_EQ(codeField()->text(), QString::fromLatin1(c.code));
+        EXPECT_EQ(env.dialogs().texts().join(u'|').toStdString(), std::string(c.message ? c.message : ""));
+        EXPECT_EQ(sounds, std::vector<Sound>{Sound::NotFound});
+        ASSERT_TRUE(shop->salePanel()->isVisible());
+        EXPECT_EQ(shop->salePanel()->goodsId(), apple);
+        EXPECT_EQ(field->text().toStdString(), before.toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(child("Edit35")->text().toStdString(), c.quantity);
+        EXPECT_EQ(child("Edit38")->text().toStdString(), c.amount);
+        EXPECT_EQ(shop->salePanel()->customerName().toStdString(), "李四");
+        const qlonglong recordsBefore = records();
+        child<QToolButton>("Image3")->click();
+        ASSERT_EQ(records(), recordsBefore + 1) << env.dialogs().lastText().toStdString();
+        EXPECT_DOUBLE_EQ(lastRecord("[3]").toDouble(), QString::fromLatin1(c.quantity).toDouble());
+        EXPECT_DOUBLE_EQ(lastRecord("[4]").toDouble(), QString::fromLatin1(c.amount).toDouble());
+        EXPECT_EQ(lastRecord("g").toString().toStdString(), "李四");
+    }
 }
 
 TEST_F(ScaleSaleTest, TheSettingsWindowKeepsCheckedPatternsAndTheScanReadsThem) {

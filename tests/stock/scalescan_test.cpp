@@ -2,6 +2,8 @@
 // PLU is found in the stored rows (listed or not, leading zeros aside, on either engine) and asked to
 // be sold with the label's quantity and amount; a label that sells nothing says why.
 #include "stock/scalelabel.h"
+#include "stock/scalescan.h"
+#include "store/dataset.h"
 #include "store/settingsstore.h"
 #include "tests/stock/stockfixture.h"
 #include "widgets/scansound.h"
@@ -133,4 +135,23 @@ TEST_F(ScaleScanTest, CodesOfNoPatternGoTheUsualWayAndNoPatternsMeansNoLabels) {
     EXPECT_TRUE(scan(QStringLiteral("2100123012503")).empty());
     EXPECT_EQ(opened.count(), 1);
     EXPECT_TRUE(w.env.dialogs().shown().empty());
+}
+
+TEST_F(ScaleScanTest, ThePluLookUpSearchesItsIndexInsteadOfReadingEveryGoodsRow) {
+    const bool server = w.db.engine() == Database::Engine::Server;
+    // Over three rows the server would rather read them all; kept from that, it shows whether the index
+    // serves the statement at all (a shop's 100k rows make it the cheaper plan by itself).
+    if (server)
+        ASSERT_TRUE(w.db.execute(QStringLiteral("set enable_seqscan = off")))
+            << w.db.errorText().toStdString();
+    Dataset plan;
+    const QString explain = server ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+    ASSERT_TRUE(plan.load(w.db, explain + scalescan::pluStatement(), {QStringLiteral("123")}))
+        << w.db.errorText().toStdString();
+    const int column = server ? 0 : plan.fieldIndex(QStringLiteral("detail"));
+    QStringList steps;
+    for (int r = 0; r < plan.rowCount(); ++r)
+        steps << plan.text(r, column);
+    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("data_plu"))) << steps.join(u'\n').toStdString();
+    if (server) EXPECT_TRUE(w.db.execute(QStringLiteral("reset enable_seqscan")));
 }

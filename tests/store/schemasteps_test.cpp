@@ -89,7 +89,7 @@ TEST(SchemaSteps, ASecondVersionFileGetsTheReportIndexesAndKeepsItsRowsInTheirDa
     EXPECT_EQ(indexesOf(db), (QStringList{QStringLiteral("data1_d"), QStringLiteral("data1_day1_figures"),
                                           QStringLiteral("data1_g"), QStringLiteral("data1_owing"),
                                           QStringLiteral("data1_z"),
-                                          QStringLiteral("data_day1"), QStringLiteral("data_summary")}));
+                                          QStringLiteral("data_day1"), QStringLiteral("data_plu"), QStringLiteral("data_summary")}));
     EXPECT_EQ(idsInDateOrder(db), before);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from data1")).toInt(), 6);
     EXPECT_EQ(db.scalar(QStringLiteral("select a from data")).toString(), QStringLiteral("电脑"));
