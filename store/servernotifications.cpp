@@ -166,7 +166,15 @@ void ServerNotifications::onReadable() {
                 m_goodsOverflow = m_salesOverflow = true;
                 m_batch->start();
             }
+            // Lists read before the first listening took (a login faster than the connection) have
+            // not heard of what the others wrote since: they read once more. A list not read yet
+            // ignores this.
+            const bool first = !m_listenedBefore;
             m_listenedBefore = true;
+            if (first) {
+                emit goodsReloadNeeded();
+                emit salesReloadNeeded();
+            }
             emit listening();
             break;
         }

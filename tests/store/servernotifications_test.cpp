@@ -109,3 +109,28 @@ TEST_F(ServerNotificationsTest, ALostConnectionIsMadeAgainAndTheListsReadOnce) {
 }
 
 } // namespace
+
+namespace {
+// What another till wrote after a list was read and before this till's first listening took is not
+// known row by row: the first listening asks every list to read once more, before it says it listens.
+TEST(ServerNotificationsStart, TheFirstListeningAsksTheListsReadBeforeItToReadOnceMore) {
+    if (!testserver::active()) GTEST_SKIP() << "notifications come from a server";
+    TestEnv env;
+    ServerNotifications listener(env.database());
+    QSignalSpy goodsReloads(&listener, &ServerNotifications::goodsReloadNeeded);
+    QSignalSpy salesReloads(&listener, &ServerNotifications::salesReloadNeeded);
+    QSignalSpy listening(&listener, &ServerNotifications::listening);
+    std::vector<QString> order;
+    QObject::connect(&listener, &ServerNotifications::goodsReloadNeeded, [&] { order.push_back(u"goods"_qs); });
+    QObject::connect(&listener, &ServerNotifications::listening, [&] { order.push_back(u"listening"_qs); });
+    listener.start();
+    ASSERT_TRUE(listening.wait(5000));
+    EXPECT_EQ(goodsReloads.count(), 1);
+    EXPECT_EQ(salesReloads.count(), 1);
+    EXPECT_EQ(order, (std::vector<QString>{u"goods"_qs, u"listening"_qs}));
+    // Once: nothing more while it keeps listening.
+    QTest::qWait(2 * ServerNotifications::BatchMilliseconds);
+    EXPECT_EQ(goodsReloads.count(), 1);
+    EXPECT_EQ(salesReloads.count(), 1);
+}
+} // namespace
