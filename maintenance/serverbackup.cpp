@@ -1,6 +1,7 @@
 #include "maintenance/serverbackup.h"
 
 #include "store/database.h"
+#include "store/servernotifications.h"
 #include "widgets/shell.h"
 
 #include <QCoreApplication>
@@ -286,6 +287,11 @@ RestoreOutcome restore(Database &database, const QString &file, QString *error, 
         *error = database.errorText();
         return RestoreOutcome::Reopened;
     }
+    // A till that connected while the restore ran was not refused and may have read the old rows; the
+    // restore writes no row by row news. Told so, its lists read everything again.
+    database.execute(QStringLiteral("select pg_notify(?, 'restored'), pg_notify(?, 'restored')"),
+                     {QString::fromLatin1(ServerNotifications::GoodsChannel),
+                      QString::fromLatin1(ServerNotifications::SalesChannel)});
     return RestoreOutcome::Restored;
 }
 

@@ -2,13 +2,18 @@
 // exactly the backed-up rows, also twice in a row; a file that is cut short, foreign or newer is refused
 // with the database unchanged; other tills block a restore; a failed dump leaves the old file alone.
 #include "maintenance/serverbackup.h"
+#include "store/servernotifications.h"
 #include "tests/maintenance/serverfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <functional>
+#include <libpq-fe.h>
+#include <set>
+#include <utility>
 
 namespace {
 using serverfixture::fingerprint;
@@ -74,6 +79,32 @@ TEST_F(ServerBackupTest, ARestoreGivesBackExactlyTheBackedUpRowsAlsoTwiceInARow)
     EXPECT_EQ(database->scalar(QStringLiteral("select count(*) from data where ID=?"), {id}).toInt(), 1);
     Database till;
     EXPECT_TRUE(till.openServer(database->serverConnection())) << till.errorText().toStdString();
+}
+
+// A till that connected while the restore ran (after its check of the other tills) read rows the restore
+// replaced, and the restore writes its rows without telling them one by one: it says so on the tills'
+// channels, in a word that is no row's ID, so that their lists read everything again.
+TEST_F(ServerBackupTest, ARestoreTellsTheTillsChannelsToReadEverythingAgain) {
+    const QString copy = dumpNow(QStringLiteral("copy.dump"));
+    PGconn *listener = PQconnectdb(database->serverConnection().toUtf8().constData());
+    ASSERT_EQ(PQstatus(listener), CONNECTION_OK) << PQerrorMessage(listener);
+    for (const char *channel : {ServerNotifications::GoodsChannel, ServerNotifications::SalesChannel})
+        PQclear(PQexec(listener, QByteArray(QByteArray("LISTEN ") + channel).constData()));
+
+    ASSERT_EQ(restore(copy), serverbackup::RestoreOutcome::Restored) << error.toStdString();
+
+    std::set<std::pair<std::string, std::string>> told;
+    for (int tries = 0; tries < 50 && told.size() < 2; ++tries) {
+        PQconsumeInput(listener);
+        while (PGnotify *note = PQnotifies(listener)) {
+            told.insert({note->relname, note->extra});
+            PQfreemem(note);
+        }
+        if (told.size() < 2) QTest::qWait(20);
+    }
+    PQfinish(listener);
+    EXPECT_EQ(told, (std::set<std::pair<std::string, std::string>>{{ServerNotifications::GoodsChannel, "restored"},
+                                                                   {ServerNotifications::SalesChannel, "restored"}}));
 }
 
 TEST_F(ServerBackupTest, AnOlderDumpIsRestoredAndBroughtUpToDate) {

@@ -75,6 +75,19 @@ TEST_F(ServerNotificationsTest, ABurstOfManyRowsAsksForTheWholeListOnce) {
     EXPECT_EQ(salesReloads.count(), 0);
 }
 
+// A word that names no row (a restore says "restored") asks for the whole list of its table.
+TEST_F(ServerNotificationsTest, ANotificationThatNamesNoRowAsksForTheWholeList) {
+    QSignalSpy goods(listener.get(), &ServerNotifications::goodsChanged);
+    QSignalSpy goodsReloads(listener.get(), &ServerNotifications::goodsReloadNeeded);
+    QSignalSpy salesReloads(listener.get(), &ServerNotifications::salesReloadNeeded);
+    ASSERT_TRUE(other.execute(QStringLiteral("select pg_notify(?, 'restored')"),
+                              {QString::fromLatin1(ServerNotifications::GoodsChannel)}));
+    (void)QTest::qWaitFor([&] { return goodsReloads.count() == 1; }, 1000);
+    ASSERT_EQ(goodsReloads.count(), 1);
+    EXPECT_EQ(goods.count(), 0);
+    EXPECT_EQ(salesReloads.count(), 0);
+}
+
 TEST_F(ServerNotificationsTest, ThisTillsOwnWritesAreNotHandedOn) {
     QSignalSpy goods(listener.get(), &ServerNotifications::goodsChanged);
     addGoodsRow(env.database());
