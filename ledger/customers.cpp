@@ -6,6 +6,8 @@
 #include "store/numbers.h"
 #include "store/texts.h"
 
+#include <cmath>
+
 namespace ledger {
 
 using detail::Writing;
@@ -41,6 +43,28 @@ bool ensureCustomer(Database &database, const QString &name, const QString &addr
     if (database.execute(QStringLiteral("insert into customers (name,phone,address) values (?,?,?) "
                                         "on conflict do nothing"),
                          {trimmed, trimBlanksAndControls(contact), trimBlanksAndControls(address)}))
+        return true;
+    Writing::say(error, database.errorText());
+    return false;
+}
+
+bool saveCustomerDetails(Database &database, const Customer &customer, QString *error) {
+    if (!std::isfinite(customer.creditLimit) || customer.creditLimit < 0) {
+        Writing::say(error, QStringLiteral("赊账额度不能小于0（0表示不限额度）！"));
+        return false;
+    }
+    const QVariant found = database.scalar(QStringLiteral("select count(*) from customers where ID=?"), {customer.id});
+    if (!found.isValid()) {
+        Writing::say(error, database.errorText());
+        return false;
+    }
+    if (found.toInt() == 0) {
+        Writing::say(error, QStringLiteral("客户“%1”已不在客户表中。").arg(customer.name));
+        return false;
+    }
+    if (database.execute(QStringLiteral("update customers set phone=?, address=?, credit_limit=?, remark=? where ID=?"),
+                         {trimBlanksAndControls(customer.phone), trimBlanksAndControls(customer.address),
+                          customer.creditLimit, trimBlanksAndControls(customer.remark), customer.id}))
         return true;
     Writing::say(error, database.errorText());
     return false;

@@ -30,6 +30,11 @@ std::optional<Customer> customerNamed(Database &database, const QString &name);
 bool ensureCustomer(Database &database, const QString &name, const QString &address, const QString &contact,
                     QString *error = nullptr);
 
+// Keeps a customer's telephone, address, credit limit (0: none) and remark; the name stays, as the sales
+// records spell it. A limit that is negative or not a figure, or a customer no longer there, is refused
+// with the reason and nothing is written.
+bool saveCustomerDetails(Database &database, const Customer &customer, QString *error = nullptr);
+
 // Inside the transaction of a sale that has just stored the sales record: the customer of a new name is
 // added, and a debt the record was written with is kept as the record's original debt. False with the
 // reason (the caller rolls the sale back).

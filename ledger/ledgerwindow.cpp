@@ -1,6 +1,7 @@
 #include "ledger/ledgerwindow.h"
 
 #include "export/excelexport.h"
+#include "ledger/customerdialog.h"
 #include "ledger/historytable.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerlist.h"
@@ -67,6 +68,10 @@ LedgerWindow::LedgerWindow(Database &database, QWidget *parent)
         chooseRow(m_customers.rowOfId(m_customerId));
     });
     connect(m_list, &DataGrid::currentRowChanged, this, [this](int row) { chooseRow(row); });
+    connect(m_list, &DataGrid::rowDoubleClicked, this, [this](int row) {
+        chooseRow(row);
+        editCustomer();
+    });
     // Enter in the amount takes the repayment, as the button does.
     connect(m_amount, &QLineEdit::returnPressed, this, &LedgerWindow::takeRepayment);
     connect(m_history, &ledger::HistoryTable::deleteRequested, this, &LedgerWindow::deleteRepayment);
@@ -109,7 +114,8 @@ void LedgerWindow::buildLayout() {
     layout->addLayout(entry);
 
     m_buttons = new QHBoxLayout;
-    const std::pair<const char *, const char *> buttons[] = {{"deleteRepayment", "删除收款"},
+    const std::pair<const char *, const char *> buttons[] = {{"editCustomer", "客户资料"},
+                                                             {"deleteRepayment", "删除收款"},
                                                              {"checkLedger", "核对欠款"},
                                                              {"exportLedger", "导出Excel"}};
     for (const auto &[name, caption] : buttons)
@@ -120,6 +126,7 @@ void LedgerWindow::buildLayout() {
     layout->addLayout(m_buttons);
 
     connect(take, &QPushButton::clicked, this, &LedgerWindow::takeRepayment);
+    connect(button("editCustomer"), &QPushButton::clicked, this, &LedgerWindow::editCustomer);
     connect(button("deleteRepayment"), &QPushButton::clicked, this, &LedgerWindow::deleteRepayment);
     connect(button("checkLedger"), &QPushButton::clicked, this, &LedgerWindow::checkLedger);
     connect(button("exportLedger"), &QPushButton::clicked, this, &LedgerWindow::exportList);
@@ -147,6 +154,7 @@ void LedgerWindow::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // The user may have changed since the window was last shown.
     button("deleteRepayment")->setVisible(userMayDelete());
+    button("editCustomer")->setVisible(userMayDelete());
 }
 
 bool LedgerWindow::userMayDelete() const {
@@ -264,6 +272,44 @@ void LedgerWindow::takeRepayment() {
     emit repaymentTaken(*id, customer);
     emit ledgerChanged();
     Dialogs::instance().information(this, QStringLiteral("已收到“%1”的还款 %2。").arg(customer, num::fixed2(*amount)));
+}
+
+void LedgerWindow::editCustomer() {
+    // The credit limit is the owner's to set: whatever way it was asked for (the button, a double
+    // click on the list), the command asks the user's rights.
+    if (!userMayDelete()) {
+        Dialogs::instance().warning(this, QStringLiteral("只有超级管理员可以修改客户资料！"));
+        return;
+    }
+    if (m_customerId == 0) {
+        Dialogs::instance().information(this, QStringLiteral("请先在列表中选中客户！"));
+        return;
+    }
+    const auto customer = ledger::customerNamed(m_database, m_customerName);
+    if (!customer) {
+        Dialogs::instance().error(this, m_database.errorText().isEmpty()
+                                            ? QStringLiteral("客户“%1”已不在客户表中。").arg(m_customerName)
+                                            : m_database.errorText());
+        return;
+    }
+    if (!m_customerDialog) {
+        m_customerDialog = new CustomerDialog(this);
+        connect(m_customerDialog->saveButton(), &QPushButton::clicked, this, &LedgerWindow::saveCustomer);
+    }
+    m_customerDialog->setCustomer(*customer);
+    m_customerDialog->open();
+}
+
+void LedgerWindow::saveCustomer() {
+    const auto typed = m_customerDialog->typed();
+    if (!typed) return;
+    QString error;
+    if (!ledger::saveCustomerDetails(m_database, *typed, &error)) {
+        Dialogs::instance().error(m_customerDialog, error);
+        return;
+    }
+    m_customerDialog->accept();
+    refresh();
 }
 
 void LedgerWindow::deleteRepayment() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Database;
+class CustomerDialog;
 class DataGrid;
 class NumberField;
 class QCheckBox;
@@ -69,6 +70,9 @@ class LedgerWindow : public QDialog {
     void takeRepayment();
     // "删除收款": the repayment chosen in the history, with a reason; refused to restricted users.
     void deleteRepayment();
+    // The chosen customer's telephone, address, credit limit and remark (客户资料), the super
+    // administrator's to change.
+    void editCustomer();
     // "核对欠款".
     void checkLedger();
     // "导出Excel".
@@ -85,6 +89,7 @@ class LedgerWindow : public QDialog {
   private:
     void buildLayout();
     bool reload(bool reportErrors);
+    void saveCustomer();
     void applyFilter();
     void chooseRow(int row);
     void showHistory();
@@ -95,6 +100,7 @@ class LedgerWindow : public QDialog {
     std::function<QString()> m_userName;
     Dataset m_customers;
     qint64 m_customerId = 0;
+    CustomerDialog *m_customerDialog = nullptr; // customerDetailsDialog, made when first asked for
     QTimer *m_follow = nullptr; // gathers another till's changes into one reading of the list
     QString m_customerName;
     QLineEdit *m_filter;

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/shop.h"
 #include "app/shopledger.h"
+#include "ledger/customerdialog.h"
 #include "ledger/historytable.h"
 #include "ledger/ledger.h"
 #include "ledger/ledgerwindow.h"
@@ -210,6 +211,77 @@ TEST_F(LedgerWindowTest, ARestrictedUserCannotDeleteARepaymentByAnyWayIn) {
         env.dialogs().clear();
     }
     EXPECT_EQ(history().size(), 2);
+}
+
+// The owner keeps a customer's details in the ledger window, the credit limit among them, and the
+// next sale that would take the customer past it is asked about; what is not a limit is refused and
+// nothing of it is written.
+TEST_F(LedgerWindowTest, TheOwnerSetsACustomersLimitThatTheNextSaleIsHeldTo) {
+    start(u("超级管理员"));
+    sell(u("张三"), "100");
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    LedgerWindow *ledger = ledgerWindow();
+    ASSERT_TRUE(ledger->chooseCustomer(u("张三")));
+    ASSERT_TRUE(ledger->button("editCustomer")->isVisible());
+    QTest::mouseClick(ledger->button("editCustomer"), Qt::LeftButton);
+    auto *dialog = ledger->findChild<CustomerDialog *>(QStringLiteral("customerDetailsDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    const auto limitStored = [&] {
+        return env.database().scalar(u("select credit_limit from customers where name=?"), {u("张三")}).toDouble();
+    };
+
+    for (const char *wrong : {"-5", "abc"}) {
+        SCOPED_TRACE(wrong);
+        env.dialogs().clear();
+        dialog->creditLimit()->setText(QString::fromLatin1(wrong));
+        dialog->saveButton()->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(env.dialogs().lastText().contains(u("赊账额度"))) << env.dialogs().lastText().toStdString();
+        EXPECT_EQ(limitStored(), 0);
+    }
+
+    dialog->phone()->setText(u("13800001111"));
+    dialog->address()->setText(u("市场路8号"));
+    dialog->creditLimit()->setText(u("150"));
+    dialog->saveButton()->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(limitStored(), 150);
+    EXPECT_EQ(env.database().scalar(u("select phone from customers where name=?"), {u("张三")}).toString(),
+              u("13800001111"));
+    Dataset &rows = ledger->customers();
+    EXPECT_EQ(rows.number(rows.rowOfId(ledger->currentCustomerId()), QStringLiteral("credit_limit")), 150);
+
+    // 100 owed, another 100 on credit: past the limit, asked, and not sold when the answer is no.
+    env.dialogs().clear();
+    emit shop->goods()->rowDoubleClicked(0);
+    SalePanel *sale = shop->salePanel();
+    sale->findChild<QLineEdit *>(QStringLiteral("Edit35"))->setText(QStringLiteral("1"));
+    sale->findChild<QLineEdit *>(QStringLiteral("Edit12"))->setText(QStringLiteral("100"));
+    sale->findChild<QComboBox *>(QStringLiteral("ComboBox7"))->setEditText(u("张三"));
+    sale->confirmSale();
+    EXPECT_TRUE(env.dialogs().lastText().contains(u("超出赊账额度"))) << env.dialogs().lastText().toStdString();
+    EXPECT_EQ(env.database().scalar(u("select count(*) from data1")).toInt(), 1);
+}
+
+// Only the super administrator changes a customer's details, whichever way a restricted user asks.
+TEST_F(LedgerWindowTest, ARestrictedUserCannotChangeACustomerByAnyWayIn) {
+    start(u("收银员"));
+    sell(u("张三"), "100");
+    window->command(QStringLiteral("customerLedger"))->trigger();
+    LedgerWindow *ledger = ledgerWindow();
+    ASSERT_TRUE(ledger->chooseCustomer(u("张三")));
+    EXPECT_FALSE(ledger->button("editCustomer")->isVisible());
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        env.dialogs().clear();
+        if (way == 0) emit ledger->list()->rowDoubleClicked(0);
+        if (way == 1) ledger->editCustomer();
+        if (way == 2) emit ledger->button("editCustomer")->clicked();
+        EXPECT_TRUE(env.dialogs().lastText().contains(u("超级管理员"))) << env.dialogs().lastText().toStdString();
+        const auto *dialog = ledger->findChild<CustomerDialog *>(QStringLiteral("customerDetailsDialog"));
+        EXPECT_TRUE(dialog == nullptr || !dialog->isVisible());
+    }
 }
 
 } // namespace
