@@ -110,6 +110,8 @@ HistoryTable::HistoryTable(QWidget *parent) : QTableView(parent), m_model(new Mo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows as tight as the customer list's above it: more of a long history in view.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     fitColumns();
