@@ -5,19 +5,12 @@
 #include "printing/escpostext.h"
 #include "store/numbers.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <algorithm>
 
 namespace ledger::repaymentreceipt {
 
 namespace {
 constexpr char ESC = 0x1B, GS = 0x1D, LF = 0x0A;
-
-Redirect &redirect() {
-    static Redirect instance;
-    return instance;
-}
 
 QString money(double value) {
     return num::fixed2(value) + QStringLiteral("元");
@@ -160,25 +153,8 @@ QByteArray bytes(const Content &content, const escpos::Options &options) {
 bool print(const Content &content, const EscposSettings &settings, QString *error) {
     if (settings.kind != EscposSettings::Kind::System)
         return escposprint::send(settings.link(), bytes(content, settings.options(false)), error);
-    QPrinter printer(QPrinter::HighResolution);
-    if (redirect()) {
-        redirect()(printer);
-    } else {
-        const QString name = QPrinterInfo::defaultPrinterName();
-        if (name.isEmpty()) {
-            if (error) *error = QStringLiteral("没有默认打印机，收款单没有打印。请先在系统中设置默认打印机。");
-            return false;
-        }
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(name);
-    }
-    printer.setDocName(QStringLiteral("收款单 ") + number(content.repaymentId));
-    receipt::setUpPaper(printer);
-    return receipt::render(printer, layout(content), error);
-}
-
-void setRedirect(Redirect redirect) {
-    repaymentreceipt::redirect() = std::move(redirect);
+    return receipt::printLines(layout(content), QStringLiteral("收款单 ") + number(content.repaymentId),
+                               QStringLiteral("收款单"), error);
 }
 
 } // namespace ledger::repaymentreceipt

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,9 +45,7 @@ QByteArray bytes(const Content &content, const escpos::Options &options);
 // otherwise the raw link. False with the reason in *error.
 bool print(const Content &content, const EscposSettings &settings, QString *error = nullptr);
 
-// Tests send the system path elsewhere (a PDF file): the printer is handed to `redirect` in place of
-// the default printer. An empty one restores the default printer.
-using Redirect = std::function<void(QPrinter &)>;
-void setRedirect(Redirect redirect);
+// The system path prints through receipt::printLines, so tests send it elsewhere with
+// receipt::setRedirect.
 
 } // namespace ledger::repaymentreceipt

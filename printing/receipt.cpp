@@ -202,24 +202,31 @@ bool render(QPrinter &printer, const std::vector<TextLine> &lines, QString *erro
     return true;
 }
 
-bool print(const Content &content, QString *error) {
-    const auto lines = layout(content, error);
-    if (!lines) return false;
+bool printLines(const std::vector<TextLine> &lines, const QString &docName, const QString &paper,
+                QString *error) {
     QPrinter printer(QPrinter::HighResolution);
     if (redirect()) {
         redirect()(printer);
     } else {
         const QString name = QPrinterInfo::defaultPrinterName();
         if (name.isEmpty()) {
-            if (error) *error = QStringLiteral("没有默认打印机，小票没有打印。请先在系统中设置默认打印机。");
+            if (error)
+                *error = QStringLiteral("没有默认打印机，%1没有打印。请先在系统中设置默认打印机。").arg(paper);
             return false;
         }
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(name);
     }
-    printer.setDocName(QStringLiteral("POS小票 ") + content.saleNumber.trimmed());
+    printer.setDocName(docName);
     setUpPaper(printer);
-    return render(printer, *lines, error);
+    return render(printer, lines, error);
+}
+
+bool print(const Content &content, QString *error) {
+    const auto lines = layout(content, error);
+    if (!lines) return false;
+    return printLines(*lines, QStringLiteral("POS小票 ") + content.saleNumber.trimmed(), QStringLiteral("小票"),
+                      error);
 }
 
 void setRedirect(Redirect redirect) {

@@ -72,11 +72,17 @@ void setUpPaper(QPrinter &printer);
 // width is drawn in a smaller size until it fits.
 bool render(QPrinter &printer, const std::vector<TextLine> &lines, QString *error = nullptr);
 
+// Prints laid-out lines on one receipt page of the default printer, without a dialog, as the job
+// `docName`. False with the reason in *error when there is no default printer (`paper` names what was
+// not printed: "小票", "收款单") or the printer refuses the job.
+bool printLines(const std::vector<TextLine> &lines, const QString &docName, const QString &paper,
+                QString *error = nullptr);
+
 // Prints the receipt on the default printer, without a dialog. False with the reason in *error when
 // there is no default printer, the texts are wrong or the printer refuses the job.
 bool print(const Content &content, QString *error = nullptr);
 
-// Tests send the receipt elsewhere (a PDF file): the printer is handed to `redirect` before the paper
+// Tests send the receipts elsewhere (a PDF file): the printer is handed to `redirect` before the paper
 // is set up, in place of choosing the default printer. An empty one restores the default printer.
 using Redirect = std::function<void(QPrinter &)>;
 void setRedirect(Redirect redirect);

@@ -6,6 +6,7 @@
 #include "app/shopledger.h"
 #include "ledger/ledgerwindow.h"
 #include "ledger/repaymentreceipt.h"
+#include "printing/receipt.h"
 #include "ledger/statement.h"
 #include "ledger/statementrange.h"
 #include "tests/ledger/ledgerfixture.h"
@@ -37,7 +38,7 @@ class LedgerPrintsTest : public LedgerFixture {
         });
         // A range not scripted is cancelled, never left waiting for a person.
         ledger::statement::setRangeRunner([](ledger::statement::RangeDialog &) { return int(QDialog::Rejected); });
-        ledger::repaymentreceipt::setRedirect([this](QPrinter &printer) {
+        receipt::setRedirect([this](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(env.file(QStringLiteral("receipt%1.pdf").arg(++receipts)));
         });
@@ -45,7 +46,7 @@ class LedgerPrintsTest : public LedgerFixture {
     ~LedgerPrintsTest() override {
         ledger::statement::setPreviewRunner({});
         ledger::statement::setRangeRunner({});
-        ledger::repaymentreceipt::setRedirect({});
+        receipt::setRedirect({});
         for (QWidget *top : QApplication::topLevelWidgets())
             if (window && top != window.get() && top->parent() == window.get()) top->close();
     }

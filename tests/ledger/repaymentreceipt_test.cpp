@@ -2,6 +2,7 @@
 // roll printer reads them, the system printer's page read back from a PDF, and the bytes reaching a
 // raw printer over the network.
 #include "ledger/repaymentreceipt.h"
+#include "printing/receipt.h"
 #include "printing/escposprint.h"
 #include "printing/escpossettings.h"
 #include "tests/ledger/ledgerfixture.h"
@@ -119,14 +120,14 @@ TEST(RepaymentReceiptPrintTest, TheSystemPrinterAndARawPrinterEachGetTheWholeRec
     TestEnv env;
     // The system path, into a PDF.
     const QString pdf = env.file(QStringLiteral("repayment.pdf"));
-    ledger::repaymentreceipt::setRedirect([&pdf](QPrinter &printer) {
+    receipt::setRedirect([&pdf](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     });
     QString error;
     EscposSettings system;
     EXPECT_TRUE(ledger::repaymentreceipt::print(sample(), system, &error)) << error.toStdString();
-    ledger::repaymentreceipt::setRedirect({});
+    receipt::setRedirect({});
     const std::vector<PdfWord> words = pdfWords(pdf);
     const QString text = pdfPageText(words, 1).remove(QLatin1Char(' '));
     for (const char *expected : {"嘉穗五金店", "收款单", "客户：张三", "收款单号：SK000012", "收款前欠款：300.50元",
