@@ -78,19 +78,10 @@ void setUpPage(QPrinter &printer) {
 }
 
 void preview(const Content &content, QWidget *parent) {
-    QPrintPreviewDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("statementPreview"));
-    dialog.setWindowTitle(QStringLiteral("对账单预览"));
-    QPrinter *printer = dialog.printer();
-    printer->setDocName(QStringLiteral("对账单 ") + content.customer);
-    setUpPage(*printer);
-    previewwindow::fitForReading(dialog);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&content](QPrinter *target) { render(*target, content); });
-    if (runner())
-        runner()(dialog);
-    else
-        dialog.exec();
+    previewwindow::showPages(
+        parent, QStringLiteral("statementPreview"), QStringLiteral("对账单预览"),
+        QStringLiteral("对账单 ") + content.customer, [](QPrinter &printer) { setUpPage(printer); },
+        [&content](QPrinter &printer) { render(printer, content); }, runner());
 }
 
 void setPreviewRunner(PreviewRunner runner) {

@@ -1,6 +1,7 @@
 #include "printing/previewwindow.h"
 
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QScreen>
 
@@ -18,6 +19,24 @@ void fitForReading(QPrintPreviewDialog &dialog) {
     const QScreen *screen = dialog.screen();
     dialog.resize(size(screen ? screen->availableGeometry() : QRect()));
     if (auto *preview = dialog.findChild<QPrintPreviewWidget *>()) preview->fitToWidth();
+}
+
+void showPages(QWidget *parent, const QString &objectName, const QString &title, const QString &docName,
+               const std::function<void(QPrinter &)> &setUpPage, const std::function<void(QPrinter &)> &paint,
+               const Runner &runner) {
+    QPrintPreviewDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    QPrinter *printer = dialog.printer();
+    printer->setDocName(docName);
+    setUpPage(*printer);
+    fitForReading(dialog);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *target) { paint(*target); });
+    if (runner)
+        runner(dialog);
+    else
+        dialog.exec();
 }
 
 } // namespace previewwindow

@@ -24,19 +24,10 @@ void fillCapital(Content &content, QWidget *parent) {
 }
 
 void preview(const Content &content, QWidget *parent) {
-    QPrintPreviewDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Tform22"));
-    dialog.setWindowTitle(QStringLiteral("销售单预览"));
-    QPrinter *printer = dialog.printer();
-    printer->setDocName(QStringLiteral("销售单 ") + content.saleNumber.trimmed());
-    setUpPage(*printer);
-    previewwindow::fitForReading(dialog);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&content](QPrinter *target) { render(*target, content); });
-    if (runner())
-        runner()(dialog);
-    else
-        dialog.exec();
+    previewwindow::showPages(
+        parent, QStringLiteral("Tform22"), QStringLiteral("销售单预览"),
+        QStringLiteral("销售单 ") + content.saleNumber.trimmed(), [](QPrinter &printer) { setUpPage(printer); },
+        [&content](QPrinter &printer) { render(printer, content); }, runner());
 }
 
 void setPreviewRunner(PreviewRunner runner) {
