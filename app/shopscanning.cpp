@@ -12,31 +12,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-
-namespace {
-// The fields ScanSpeed watches in `container`: line edits, and drop-downs for the line edits they hold.
-void watchFields(QWidget *container, QObject *filter) {
-    for (QLineEdit *edit : container->findChildren<QLineEdit *>())
-        if (!qobject_cast<QComboBox *>(edit->parentWidget())) edit->installEventFilter(filter);
-    for (QComboBox *combo : container->findChildren<QComboBox *>())
-        if (combo->isEditable()) combo->installEventFilter(filter);
-}
-
-bool isCharacter(const QKeyEvent *key) {
-    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
-    const QString text = key->text();
-    return text.size() == 1 && text.front().isPrint();
-}
-} // namespace
 
 ShopScanning::ShopScanning(Shop &shop) : QObject(&shop), m_shop(shop), m_speed(new ScanSpeed(this)) {
     SalePanel *panel = shop.salePanel();
     m_speed->watch(panel);
     m_speed->watch(shop.ticketView());
-    watchFields(panel, this);
-    watchFields(shop.ticketView(), this);
+    connect(m_speed, &ScanSpeed::runStarted, this, [this] { m_labelBeforeRun = m_label; });
     connect(m_speed, &ScanSpeed::scanned, this, &ShopScanning::take);
     shop.mainWindow().wireCommand(QStringLiteral("scaleFormats"), this, [this] { openScaleSettings(); });
 
@@ -121,25 +103,4 @@ void ShopScanning::take(const QString &code) {
         panel->popUp();
     }
     if (landed) landed->setFocus(Qt::OtherFocusReason);
-}
-
-bool ShopScanning::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    // A run of characters as ScanSpeed counts one: what the open sale charged before its first key is
-    // what a scan that finds nothing leaves.
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const quint64 now = key->timestamp();
-    if (now != 0 && isCharacter(key)) {
-        const bool goesOn =
-            m_inRun && watched == m_runField && now >= m_runLast && now - m_runLast <= ScanSpeed::kMaxGapMs;
-        if (!goesOn) {
-            m_labelBeforeRun = m_label;
-            m_runField = watched;
-        }
-        m_runLast = now;
-        m_inRun = true;
-    } else {
-        m_inRun = false;
-    }
-    return QObject::eventFilter(watched, event);
 }

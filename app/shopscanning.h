@@ -29,9 +29,6 @@ class ShopScanning : public QObject {
     // restricted user, however the command was reached. Nothing then.
     ScaleSettingsWindow *openScaleSettings();
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
     // What the sale panel and the ticket view show beside the goods, for a sale opened again.
     struct Shown {
@@ -48,10 +45,6 @@ class ShopScanning : public QObject {
     // The label scan whose amount the open sale charges; nothing once the price or the quantity
     // changed, or another sale opened.
     std::optional<ScannedGoods> m_label;
-    // The same, as it was before the scanner's keys began (the keys of a scan follow each other as
-    // ScanSpeed tells a run).
+    // The same, as it was before the scanner's keys began (a run as ScanSpeed tells it).
     std::optional<ScannedGoods> m_labelBeforeRun;
-    QPointer<QObject> m_runField;
-    quint64 m_runLast = 0;
-    bool m_inRun = false;
 };

@@ -51,6 +51,7 @@ bool ScanSpeed::eventFilter(QObject *watched, QEvent *event) {
             m_field = watched;
             m_before = edit->text();
             m_cursorBefore = edit->cursorPosition();
+            emit runStarted();
         }
         m_run += key->text();
         m_last = now;

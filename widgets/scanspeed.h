@@ -27,6 +27,8 @@ class ScanSpeed : public QObject {
     void watch(QWidget *container);
 
   signals:
+    // The first character of a run arrives, before the field it landed in has taken it.
+    void runStarted();
     void scanned(const QString &code);
 
   protected:
