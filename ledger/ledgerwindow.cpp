@@ -148,6 +148,9 @@ void LedgerWindow::addButton(QPushButton *added) {
 void LedgerWindow::showLedger() {
     refresh();
     bringWindowForward(this);
+    // The shopkeeper opens the window to find someone: the initials typed go to the filter.
+    m_filter->setFocus(Qt::OtherFocusReason);
+    m_filter->selectAll();
 }
 
 void LedgerWindow::showEvent(QShowEvent *event) {

@@ -112,6 +112,7 @@ TEST_F(LedgerWindowTest, OpensFromTheMenuTakesRepaymentsAndFollowsTheSales) {
     LedgerWindow *ledger = ledgerWindow();
     ASSERT_TRUE(ledger->isVisible());
     EXPECT_EQ(ledger->objectName(), u("customerLedgerWindow"));
+    EXPECT_EQ(ledger->focusWidget(), ledger->filter()) << "the initials typed at once find the customer";
     EXPECT_EQ(listed(), (QStringList{u("张三 100"), u("李四 50")})) << "by name; nobody who owes nothing";
 
     // By a part of the name or the pinyin initials.
